@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
@@ -345,5 +346,24 @@ Result<std::vector<u8>> read_regular_file(const std::filesystem::path& path, u64
 }
 
 std::string system_sentence(int code) { return std::generic_category().message(code); }
+
+namespace {
+std::atomic<int> standard_output_error{0};
+}  // namespace
+
+void write_standard_output(std::string_view text) {
+  if (text.empty()) return;
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  if (std::fflush(stdout) == 0 && written) return;
+  const int code = errno != 0 ? errno : EIO;
+  int none = 0;
+  standard_output_error.compare_exchange_strong(none, code);
+}
+
+std::optional<int> standard_output_failure() {
+  const int code = standard_output_error.load();
+  return code != 0 ? std::optional<int>(code) : std::nullopt;
+}
 
 }  // namespace wq

@@ -20,6 +20,15 @@ namespace wq {
 // The sentence of a system error number (errno): "No such file or directory".
 std::string system_sentence(int code);
 
+// A run's lines to standard output: written and handed on at once. A write that
+// fails (the reader closed the pipe, a full disk, the descriptor closed) loses
+// those lines; the first failure's error number is kept for the run's end to
+// name (`standard_output_failure`). Safe from any thread.
+void write_standard_output(std::string_view text);
+// The error number of the first failed write of `write_standard_output`;
+// none while every write went through.
+std::optional<int> standard_output_failure();
+
 // The size of a regular file (links followed); refused with "not a regular
 // file" for a folder, a device or a pipe, else with the system's sentence.
 Result<u64> regular_file_size(const std::filesystem::path& path);

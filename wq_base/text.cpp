@@ -188,6 +188,13 @@ std::string one_line_text(std::string_view text) {
   return out + "\"";
 }
 
+std::string cut_text(std::string_view text, usize most) {
+  if (text.size() <= most) return std::string(text);
+  usize cut = most >= 3 ? most - 3 : 0;
+  while (cut > 0 && (static_cast<u8>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "\u2026";
+}
+
 bool is_utf8(std::string_view s) {
   usize i = 0;
   while (i < s.size()) {

@@ -54,6 +54,10 @@ bool is_utf8(std::string_view s);
 // backslash before them, and any other control byte as \xHH, so that the
 // line stays one line.
 std::string one_line_text(std::string_view text);
+// A text a message quotes, kept short: unchanged up to `most` bytes; a longer
+// one is cut at a whole code point to at most `most` - 3 bytes and ends in
+// "…", so that a message stays a line whatever was given.
+std::string cut_text(std::string_view text, usize most);
 
 // The pieces of a comma list: cut at every ",", each piece trimmed (empty
 // pieces kept).

@@ -563,6 +563,7 @@ Result<ReplayFile> read_replay_file(const fs::path& path) {
       // An end line only raises the step count: a lower one than a line
       // before it does not take steps away.
       file.last_tick = std::max(file.last_tick, end->tick);
+      file.ended = true;
     } else {
       return fail(fmt::format("{}: a second header partway through", where));
     }
@@ -602,11 +603,40 @@ usize orders_off_the_map(const ReplayFile& file, u64 tiles) {
   return off;
 }
 
+usize ratios_out_of_range(const ReplayFile& file) {
+  usize out = 0;
+  const auto outside = [](f64 ratio) { return !(ratio >= 0.0 && ratio <= 1.0); };
+  for (const auto& [tick, intents] : file.ticks) {
+    for (const sim::Intent& intent : intents) {
+      if (const auto* troops = intent.action.get_if<sim::Action::SetTroopRatio>()) out += outside(troops->ratio) ? 1 : 0;
+      if (const auto* attack = intent.action.get_if<sim::Action::SetAttackRatio>()) out += outside(attack->ratio) ? 1 : 0;
+    }
+  }
+  return out;
+}
+
 std::optional<std::string> replay_cut_note(const fs::path& path, const ReplayFile& file) {
-  if (!file.cut_line) return std::nullopt;
-  return fmt::format("{} line {} was cut off partway through its writing: the replay plays up to the line before it, "
-                     "{} ticks",
-                     path.string(), *file.cut_line, file.last_tick);
+  if (file.cut_line)
+    return fmt::format("{} line {} was cut off partway through its writing: the replay plays up to the line before "
+                       "it, {} ticks",
+                       one_line_text(path.string()), *file.cut_line, file.last_tick);
+  if (!file.ended)
+    return fmt::format("{} has no end line: its recording was not finished (the run that wrote it was stopped, or is "
+                       "still writing it), so steps after its last tick line may be missing; it plays up to its last "
+                       "tick line, {} ticks",
+                       one_line_text(path.string()), file.last_tick);
+  return std::nullopt;
+}
+
+std::optional<std::string> replay_unplayed_note(const ReplayFile& file, u32 step) {
+  if (step >= file.last_tick) return std::nullopt;
+  const auto later = file.ticks.upper_bound(step);
+  const usize lines = static_cast<usize>(std::distance(later, file.ticks.end()));
+  return fmt::format("the match was decided at step {}, before the replay's last step {}: {} not played", step,
+                     file.last_tick,
+                     lines == 0 ? std::string("the steps after it are")
+                                : fmt::format("the {} tick line{} after it {}", lines, lines == 1 ? "" : "s",
+                                              lines == 1 ? "is" : "are"));
 }
 
 std::vector<std::string> replay_order_notes(const ReplayFile& file, usize realm_count, u32 width, u32 height) {
@@ -626,12 +656,21 @@ std::vector<std::string> replay_order_notes(const ReplayFile& file, usize realm_
     notes.push_back(fmt::format("{} recorded order{} aim{} at tiles off the {}x{} map and {} not played", off,
                                 off == 1 ? "" : "s", off == 1 ? "s" : "", width, height, off == 1 ? "is" : "are"));
   }
+  if (const usize out = ratios_out_of_range(file); out != 0) {
+    notes.push_back(fmt::format("{} recorded order{} set{} a troop or attack ratio outside 0 to 1, which no player can "
+                                "set; the match holds {} to its range (troops 0.05 to 1, attacks 0.01 to 1)",
+                                out, out == 1 ? "" : "s", out == 1 ? "s" : "", out == 1 ? "it" : "them"));
+  }
   return notes;
 }
 
 Result<sim::TileMap> load_replay_map(const ReplayHeader& header, const fs::path& maps_folder) {
-  const std::string context = fmt::format("loading map {} for a replay", header.map);
-  if (!game::is_map_folder_name(header.map))
+  // A name that is no map's may be anything: it is cut to a line's length.
+  const std::string named = one_line_text(cut_text(header.map, 80));
+  const std::string context = fmt::format("loading map {} for a replay", named);
+  // No folder's name is longer than a file name can be.
+  constexpr usize FILE_NAME_MOST = 255;
+  if (!game::is_map_folder_name(header.map) || header.map.size() > FILE_NAME_MOST)
     return tl::unexpected(Error("not the name of a map folder").context(context));
   // A map of the catalogue loads from the maps folder; another name may be a
   // campaign map, and failing that the maps folder is tried all the same.
@@ -649,7 +688,7 @@ Result<sim::TileMap> load_replay_map(const ReplayHeader& header, const fs::path&
                               .context(context));
   }
   WQ_CHECK(with_context(check_settings_on_map(header.settings, map),
-                        fmt::format("the recorded settings do not fit the map {}", header.map)));
+                        fmt::format("the recorded settings do not fit the map {}", named)));
   return map;
 }
 

@@ -91,6 +91,10 @@ struct ReplayFile {
   // stops: its last line, without a line end and ending inside its JSON. The
   // lines before it are read; none when every line is whole.
   std::optional<u32> cut_line;
+  // Whether an end line was read: a recording without one was never finished
+  // (its run was killed, or is still writing it), so steps of its run after
+  // its last tick line may be missing.
+  bool ended = false;
 };
 
 // How a recording's file is made. `Replace` empties a file of that name: the
@@ -162,17 +166,25 @@ usize orders_of_missing_realms(const ReplayFile& file, usize realm_count);
 // it stands down, clears or halts (AimLaser, AimFortress, MoveFortress).
 usize orders_off_the_map(const ReplayFile& file, u64 tiles);
 
+// The recorded troop and attack ratios outside 0 to 1, which no player can
+// have set: the match holds them to its own range.
+usize ratios_out_of_range(const ReplayFile& file);
+
 // What a player is told before a recording plays, the same in every run mode:
 // where a recording cut off partway through its writing stops ("{path} line
 // {n} was cut off partway through its writing: the replay plays up to the line
-// before it, {ticks} ticks"), or where its lines stop following one another
-// ("{path} line {n} is for step {s}, after a line for step {m}: ... leaves the
-// {k} lines from there on"), none for a whole one; and one sentence for each
-// kind of recorded order that the match built from it does not play (of realms
-// it does not have, on tiles off its map), after one that says so when the
-// header holds no grid to check the map against.
+// before it, {ticks} ticks"), or that one without an end line was never
+// finished ("{path} has no end line: ... it plays up to its last tick line,
+// {ticks} ticks"), none for a whole one; and one sentence for each kind of
+// recorded order that the match built from it does not play as recorded (of
+// realms it does not have, on tiles off its map, ratios out of range), after
+// one that says so when the header holds no grid to check the map against.
 std::optional<std::string> replay_cut_note(const fs::path& path, const ReplayFile& file);
 std::vector<std::string> replay_order_notes(const ReplayFile& file, usize realm_count, u32 width, u32 height);
+// What a player is told when the match played from a recording was decided at
+// `step` (its step number) before the recording's last step: the lines after
+// it are not played; none when the recording ends there or before.
+std::optional<std::string> replay_unplayed_note(const ReplayFile& file, u32 step);
 
 // The grid of the header's map at its resolution, from the maps folder of the
 // unpacked map bundle. The map's name must be one folder name, and a header

@@ -332,9 +332,10 @@ Result<void> write_state_file(const fs::path& given, std::string_view text) {
   if (const std::optional<std::string> why = state_file_unreadable(path))
     return fail(fmt::format("{} could not be read ({}): it is not written over", path.string(), *why));
   // A pipe, a device or a socket in the file's place is no file of this game's:
-  // the rename would put the file in its place without a word.
-  if (const std::optional<std::string> what = state_file_not_a_file(path);
-      what && !what->starts_with("is a folder") && !what->starts_with("is a link"))
+  // the rename would put the file in its place without a word. A folder stays
+  // as it is, and no temporary file is left beside it that the rename would
+  // only fail on.
+  if (const std::optional<std::string> what = state_file_not_a_file(path); what && !what->starts_with("is a link"))
     return fail(fmt::format("{} {}: it is not written over", path.string(), *what));
   std::error_code ec;
   if (path.has_parent_path()) {

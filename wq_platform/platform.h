@@ -104,8 +104,9 @@ void keep_damaged_state_file(const fs::path& path, std::string_view why, std::st
 // file then replaces the old one. The error of the step that failed; the old
 // file stays as it was unless the last step happened. A file that is there but
 // cannot be read is never written over ("{path} could not be read ({why}): it
-// is not written over"), nor is a pipe, a device or a socket in its place
-// ("{path} is a named pipe, not a file: it is not written over"), nor is a
+// is not written over"), nor is a pipe, a device, a socket or a folder in its
+// place ("{path} is a named pipe, not a file: it is not written over"; no
+// temporary file is made beside a folder), nor is a
 // temporary file opened through a link left in
 // its place. A link to a regular file is written through: the file it names is
 // replaced beside itself and the link stays. The writers of one folder's state

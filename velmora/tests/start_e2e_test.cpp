@@ -121,13 +121,33 @@ TEST(VelmoraStart, ADataFolderThatCannotTakeTheMapsEndsWithItsCause) {
   Folder dir;
   const fs::path file = dir.path() / "plain-file";
   std::ofstream(file) << "not a folder";
-  Outcome r = velmora({"--headless", "--map", "switzerland", "--ticks", "3"},
-                      {{"VELMORA_ROOT", dir.path().string()}, {"WQ_DATA_DIR", file.string()}}, dir.path());
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_THAT(r.err, HasSubstr(fmt::format("\nError: the maps could not be unpacked, so there is no map called "
-                                           "\"switzerland\"\n\nCaused by:\n    {0}: cannot create {0}/assets: Not a "
-                                           "directory\n",
-                                           file.string())));
+  // A link that leads nowhere: the system's own word for it is "File exists".
+  const fs::path dangling = dir.path() / "dangling";
+  fs::create_symlink(dir.path() / "gone", dangling);
+  struct Case {
+    fs::path data;
+    std::string cause;
+  };
+  const Case cases[] = {
+      {file, "Not a directory"},
+      {dangling, fmt::format("{} is a link to {}, which is not there", dangling.string(), (dir.path() / "gone").string())},
+  };
+  // The headless run and a capture name the unpack's failure alike.
+  const std::vector<std::string> runs[] = {{"--headless", "--ticks", "3"},
+                                           {"--capture", (dir.path() / "c.png").string(), "--size", "320x180"}};
+  for (const Case& c : cases) {
+    for (const std::vector<std::string>& run : runs) {
+      std::vector<std::string> args = run;
+      args.insert(args.end(), {"--map", "switzerland", "--res", "16x"});
+      Outcome r = velmora(args, {{"VELMORA_ROOT", dir.path().string()}, {"WQ_DATA_DIR", c.data.string()}}, dir.path());
+      EXPECT_EQ(r.exit_code, 1) << run[0];
+      EXPECT_THAT(r.err, HasSubstr(fmt::format("\nError: the maps could not be unpacked, so there is no map called "
+                                               "\"switzerland\"\n\nCaused by:\n    {0}: cannot create {0}/assets: "
+                                               "{1}\n",
+                                               c.data.string(), c.cause)))
+          << run[0];
+    }
+  }
 }
 
 TEST(VelmoraStart, AFullDiskEndsWithItsCauseAndLeavesNoPartialUnpack) {

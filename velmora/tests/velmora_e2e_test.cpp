@@ -183,10 +183,10 @@ TEST(VelmoraE2E, AFailedWriteOfTheOutputFailsTheRun) {
       {{"> /dev/full", "--help"}, "Error: could not write the help to standard output: No space left on device\n"},
       {{"> /dev/full", "--version"}, "Error: could not write the version to standard output: No space left on device\n"},
       {{"> /dev/full", "--headless", "--map", "switzerland", "--res", "16x", "--ticks", "5"},
-       "Error: the run's output could not be written to standard output\n"},
+       "Error: the run's output could not be written to standard output: No space left on device\n"},
       // Standard output closed: the report goes nowhere else (not into the log).
       {{">&-", "--headless", "--map", "switzerland", "--res", "16x", "--ticks", "5"},
-       "Error: the run's output could not be written to standard output\n"},
+       "Error: the run's output could not be written to standard output: Bad file descriptor\n"},
       {{">&-", "--version"}, "Error: could not write the version to standard output: Bad file descriptor\n"},
   };
   for (const auto& c : cases) {
@@ -473,7 +473,7 @@ std::vector<Row> rows() {
          EXPECT_EQ(std::to_string(lines), tick);
        }},
       {"standard output on a full disk", nullptr, SMALL_MATCH, {}, "> /dev/full", "", 1,
-       "Error: the run's output could not be written to standard output\n", "", nullptr},
+       "Error: the run's output could not be written to standard output: No space left on device\n", "", nullptr},
       {"a recording on a device", nullptr,
        {"--headless", "--map", "switzerland", "--res", "16x", "--advised-human", "--ticks", "50", "--record-replay",
         "/dev/full"},

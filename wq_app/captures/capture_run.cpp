@@ -43,6 +43,7 @@
 #include "wq_game/frame_profile.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/replay.h"
+#include "wq_platform/platform.h"
 #include "wq_game/texts/unit_names.h"
 #include "wq_hud/campaign/story/samples.h"
 #include "wq_net/players/netscript.h"
@@ -113,12 +114,20 @@ Result<void> build_capture_world(CaptureWorld& w, const Options& o, bool gate, c
   sim::Settings settings;
   if (o.replay) {
     replay = WQ_TRY(game::opening_replay_context(game::read_replay_file(*o.replay), *o.replay));
-    map = WQ_TRY(with_context(game::load_replay_map(replay->header, game::assets_dir() / "maps"),
-                              fmt::format("loading map {} for a replay", replay->header.map)));
+    // The map's loading names the map itself.
+    map = WQ_TRY(game::load_replay_map(replay->header, game::assets_dir() / "maps"));
     settings = replay->header.settings;
     w.map_name = replay->header.map;
     w.res = replay->header.res;
   } else {
+    // Without the unpacked maps the fault to name is the unpack's, as the
+    // headless run names it.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(game::map_path(o.map) / "manifest.json", ec))
+      if (std::optional<std::string> cause = platform::unpack_failure())
+        return tl::unexpected(Error(std::move(*cause))
+                                  .context(fmt::format("the maps could not be unpacked, so there is no map called \"{}\"",
+                                                       o.map)));
     map = WQ_TRY(with_context(sim::load_map_grid(game::map_path(o.map), o.res), fmt::format("loading map {}", o.map)));
     settings = settings_from_options(o);
     settings.strategy_for = o.strategy;
@@ -134,6 +143,13 @@ Result<void> build_capture_world(CaptureWorld& w, const Options& o, bool gate, c
     w.res = o.res;
   }
   sim::Match match = WQ_TRY(sim::build_match(std::make_shared<const sim::TileMap>(std::move(map)), std::move(settings)));
+  // What the recording does not hold or does not play, as every run says it.
+  if (replay) {
+    if (const std::optional<std::string> cut = game::replay_cut_note(*o.replay, *replay)) w.say(*cut);
+    const sim::TileMap& grid = *match.map;
+    for (const std::string& note : game::replay_order_notes(*replay, match.players.size(), grid.width, grid.height))
+      w.say(note);
+  }
   RendererThreadInput input{.gpu = *w.gpu,
                             .surface_format = render::gpu::TextureFormat::Rgba8UnormSrgb,
                             .pipeline_cache = std::nullopt,
@@ -279,6 +295,12 @@ Result<void> run(const Options& options, const std::filesystem::path& path, cons
   if (options.focus_kind && focus_word_kind(*options.focus_kind) != 0 && !game::unit_kind_from_name(*options.focus_kind))
     return fail(fmt::format("--focus-kind: no kind \"{}\" (a structure's name such as Airport, or front or air)",
                             *options.focus_kind));
+  // A cursor off the picture points at nothing the picture shows.
+  if (const std::optional<PointXY>& at = options.hover) {
+    const auto [width, height] = capture_size(options);
+    if (!(at->x >= 0 && at->y >= 0 && at->x <= static_cast<f32>(width) && at->y <= static_cast<f32>(height)))
+      return fail(fmt::format("--hover X,Y: {},{} is off the {}x{} picture", at->x, at->y, width, height));
+  }
   // 1. The starts file.
   WQ_CHECK(apply_starts_file(options));
   // 2. The GPU, opened for the whole run.
@@ -312,6 +334,14 @@ Result<void> run(const Options& options, const std::filesystem::path& path, cons
   const game::GraphicsChoices graphics = capture_graphics(o, machine);
   // 4, 5, 7. The replay or the fresh match, its map and the world.
   WQ_CHECK(build_capture_world(w, o, gate, graphics));
+  // A camera aimed off the map frames nothing of it.
+  if (o.focus) {
+    const sim::TileMap& map = *w.match().map;
+    if (!(o.focus->x >= 0 && o.focus->y >= 0 && o.focus->x <= static_cast<f32>(map.width) &&
+          o.focus->y <= static_cast<f32>(map.height)))
+      return fail(fmt::format("--focus X,Y,DIST[,PITCH[,YAW]]: the tile {},{} is off the {}x{} map", o.focus->x,
+                              o.focus->y, map.width, map.height));
+  }
   // 8. The spawn picks.
   spawn_picks(w, o);
   if (env.watch) env.watch(w, "built");

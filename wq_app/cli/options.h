@@ -353,6 +353,9 @@ struct Options {
   bool name_given = false;
   bool size_given = false;
   bool size_turned = false;  // --size was given upright and is kept turned, its longer side as the width
+  // What the reading says of values it takes otherwise than given (a scroll
+  // above the page's top): one warning each, once the log is open.
+  std::vector<std::string> value_notes;
   bool fps_given = false;
   bool quality_given = false;
   bool backdrop_given = false;

@@ -28,6 +28,7 @@
 #include "wq_net/wire/display_text.h"
 #include "wq_platform/platform.h"
 #include "wq_platform/version_texts.h"
+#include "wq_render/camera.h"
 #include "wq_view/backdrop/stage.h"
 #include "wq_view/picking/pointer.h"
 
@@ -304,6 +305,7 @@ tl::expected<std::string, std::string> read_whole_file(const std::string& file) 
 }
 
 Result<void> set_hud_script(Options& o, ParseState&, std::string_view v) {
+  if (v.empty()) return fail("--hud-script needs a file to read, and the path given is empty");
   auto content = read_whole_file(std::string(v));
   if (!content) return fail(fmt::format("--hud-script {}: {}", v, content.error()));
   if (!is_utf8(*content)) return fail(fmt::format("--hud-script {}: stream did not contain valid UTF-8", v));
@@ -391,12 +393,15 @@ Result<void> set_story_demo(Options& o, ParseState&, std::string_view v) {
   return ok();
 }
 
-// A distance of the capture camera: a finite number above 0 (not a number, an
-// endless one or one at or below the ground frames nothing).
+// A distance of the capture camera: a finite number above 0 and no farther
+// than the camera ever goes (not a number, an endless one, one at or below the
+// ground or one past the farthest frames nothing).
 Result<void> set_focus_city(Options& o, ParseState&, std::string_view v) {
   const f32 d = WQ_TRY(read_number<f32>(v));
-  if (!(std::isfinite(d) && d > 0))
-    return fail(fmt::format("--focus-city DIST: the distance is a finite number above 0, not {}", shown_value(v)));
+  if (!(std::isfinite(d) && d > 0 && d <= render::CAMERA_MAX_DISTANCE))
+    return fail(fmt::format("--focus-city DIST: the distance is a finite number above 0 and at most {} (the "
+                            "camera's farthest), not {}",
+                            render::CAMERA_MAX_DISTANCE, shown_value(v)));
   o.focus_city = d;
   return ok();
 }
@@ -430,10 +435,14 @@ Result<void> set_demo_nuked(Options& o, ParseState&, std::string_view v) {
 Result<void> set_focus(Options& o, ParseState&, std::string_view v) {
   auto list = WQ_TRY(read_numbers(v));
   if (list.size() < 3 || list.size() > 5)
-    return fail(fmt::format("--focus X,Y,DIST[,PITCH[,YAW]]: {} gives {} number{}, where 3 to 5 are wanted", v,
-                            list.size(), list.size() == 1 ? "" : "s"));
-  if (!all_finite(list)) return fail(fmt::format("--focus X,Y,DIST[,PITCH[,YAW]]: every number is finite, not {}", v));
-  if (list[2] <= 0) return fail(fmt::format("--focus X,Y,DIST[,PITCH[,YAW]]: the distance is above 0, not {}", v));
+    return fail(fmt::format("--focus X,Y,DIST[,PITCH[,YAW]]: {} gives {} number{}, where 3 to 5 are wanted",
+                            shown_value(v), list.size(), list.size() == 1 ? "" : "s"));
+  if (!all_finite(list))
+    return fail(fmt::format("--focus X,Y,DIST[,PITCH[,YAW]]: every number is finite, not {}", shown_value(v)));
+  if (list[2] <= 0 || list[2] > render::CAMERA_MAX_DISTANCE)
+    return fail(fmt::format("--focus X,Y,DIST[,PITCH[,YAW]]: the distance is above 0 and at most {} (the camera's "
+                            "farthest), not {}",
+                            render::CAMERA_MAX_DISTANCE, shown_value(v)));
   o.focus = FocusRequest{list[0], list[1], list[2]};
   o.focus_pitch = list.size() > 3 ? std::optional<f32>(list[3]) : std::nullopt;
   o.focus_yaw = list.size() > 4 ? std::optional<f32>(list[4]) : std::nullopt;
@@ -814,12 +823,16 @@ const std::vector<OptionDef>& option_table() {
       {"--lobby-set", true, append_text<&O::lobby_set>, true},
       {"--lobby-tap", true, append_text<&O::lobby_tap>, true},
       {"--lobby-live", true, append_text<&O::lobby_live>, true},
-      {"--page-scroll", true, +[](O&, S&, V v) -> Result<void> {
+      {"--page-scroll", true, +[](O& o, S&, V v) -> Result<void> {
          auto px = read_f32(v);
          if (!px || std::isnan(*px)) return fail("--page-scroll wants a number of points");
          // A page is never as long as this: a larger scroll is no page's.
          if (*px > PAGE_SCROLL_MOST)
            return fail(fmt::format("--page-scroll takes at most {} points, not {}", PAGE_SCROLL_MOST, shown_value(v)));
+         // A page scrolls down from its top: a scroll above it counts as none, and says so.
+         if (*px < 0)
+           o.value_notes.push_back(fmt::format(
+               "--page-scroll {}: a page scrolls down from its top, so it is drawn unscrolled (0 points)", shown_value(v)));
          set_page_scroll(*px > 0 ? *px : 0.0f);
          return ok();
        }},
@@ -955,7 +968,12 @@ const std::vector<OptionDef>& option_table() {
       {"--update-as-android", false, flag<&O::update_as_android>},
       {"--exit-after-frames", true, number<&O::exit_after_frames>},
       {"--window-shot", true, path<&O::window_shot>},
-      {"--window-shot-frame", true, number<&O::window_shot_frame>},
+      {"--window-shot-frame", true, +[](O& o, S& st, V v) -> Result<void> {
+         WQ_CHECK((number<&O::window_shot_frame>(o, st, v)));
+         // The presented frames count from 1: a frame 0 would never come.
+         if (o.window_shot_frame == 0) return fail("--window-shot-frame counts the presented frames from 1, not 0");
+         return ok();
+       }},
       {"--touch-demo", false, flag<&O::touch_demo>},
       {"--touch-match", false, flag<&O::touch_match>},
       {"--type-demo", false, flag<&O::type_demo>},

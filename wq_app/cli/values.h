@@ -23,7 +23,10 @@
 namespace wq::app::cli {
 
 // A value as a refusal shows it: "an empty value" for none, quoted when it
-// holds blanks or control characters, which would not show otherwise.
+// holds blanks or control characters, which would not show otherwise; one of
+// more than SHOWN_VALUE_MOST bytes cut there and ended with "…" (a value
+// pasted by mistake does not fill the screen).
+inline constexpr usize SHOWN_VALUE_MOST = 80;
 std::string shown_value(std::string_view value);
 
 // ---- comma lists (cut at every ",", each piece trimmed, an empty piece refused)

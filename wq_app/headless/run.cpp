@@ -220,17 +220,39 @@ void strategy_notes(const HeadlessRun& run, const sim::Match& match) {
   }
 }
 
-// A replay plays on the map and grid it was recorded on: a --map or --res that
-// names another is refused, naming both.
+// The options that set up a fresh match besides its map, grid, seed and bots:
+// a replay plays the settings it was recorded with and reads none of them.
+constexpr std::string_view FRESH_MATCH_OPTIONS[] = {
+    "--nations",      "--no-nations",         "--difficulty", "--infinite-gold", "--instant-research",
+    "--match-minutes", "--hegemony",          "--mode",       "--arrival",       "--arrival-secs",
+    "--invasion-gap-secs", "--strength",      "--peace-on-arrival", "--teams",   "--team-of",
+    "--ai-teams",     "--vs-ai",              "--advised-human", "--starts",     "--starts-file",
+    "--cultures",     "--culture",            "--culture-for", "--strategy",     "--early-grace",
+    "--disable"};
+
+// A replay plays on the map and grid it was recorded on, with its seed and
+// bots: a --map, --res, --seed or --bots that names another is refused,
+// naming both; an option that sets up a fresh match otherwise is refused.
 Result<void> replay_matches_options(const Options& o, const game::ReplayHeader& header) {
+  const std::string replay = one_line_text(o.replay->string());
   if (o.was_named("--map") && o.map != header.map) {
-    return fail(fmt::format("--map {}: the replay {} was recorded on the map {}", o.map, o.replay->string(), header.map));
+    return fail(fmt::format("--map {}: the replay {} was recorded on the map {}", cli::shown_value(o.map), replay,
+                            cli::shown_value(header.map)));
   }
   if (o.was_named("--res") && o.res != header.res) {
     constexpr std::array<std::string_view, 3> WORDS{"full", "4x", "16x"};
     return fail(fmt::format("--res {}: the replay {} was recorded at --res {}", WORDS[static_cast<usize>(o.res)],
-                            o.replay->string(), WORDS[static_cast<usize>(header.res)]));
+                            replay, WORDS[static_cast<usize>(header.res)]));
   }
+  if (o.was_named("--seed") && o.seed != header.settings.seed)
+    return fail(fmt::format("--seed {}: the replay {} was recorded with the seed {}", o.seed, replay,
+                            header.settings.seed));
+  if (o.was_named("--bots") && o.bots != header.settings.bots)
+    return fail(fmt::format("--bots {}: the replay {} was recorded with {} bots", o.bots, replay, header.settings.bots));
+  for (const std::string_view name : FRESH_MATCH_OPTIONS)
+    if (o.was_named(name))
+      return fail(fmt::format("{} sets up a fresh match; the replay {} plays the settings it was recorded with", name,
+                              replay));
   return {};
 }
 
@@ -545,6 +567,11 @@ Result<void> whole_run(HeadlessRun& run) {
     ++steps;
     if (over) break;
   }
+  // A recording that goes on past the match's end (a tick line or an end line
+  // after the win) is not played to its end: said, before the summary.
+  if (run.replay)
+    if (const std::optional<std::string> unplayed = game::replay_unplayed_note(*run.replay, step_number(*run.match)))
+      run.print(*unplayed + "\n");
   return finish(run);
 }
 
@@ -556,10 +583,7 @@ Result<sim::TileMap> load_run_map(const HeadlessEnv& env, const Options& options
 
 HeadlessEnv standard_headless_env() {
   HeadlessEnv env;
-  env.print = [](std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
-  };
+  env.print = [](std::string_view text) { write_standard_output(text); };
   env.map_folder = [](std::string_view map) { return game::map_path(map); };
   env.maps_folder = [] { return game::assets_dir() / "maps"; };
   env.map_names = [] { return game::list_map_folders(); };

@@ -21,8 +21,12 @@
 // one, and a run that fails later keeps the lines it wrote.
 //
 // A stop asked for from outside (SIGINT, SIGTERM) ends the match between two
-// steps: the files are finished and named, and the process ends with 130 or
-// 143. A set-up that runs long says so on standard error every few seconds.
+// steps, whatever standard output does (a pipe nobody reads included): the
+// files are finished and named, and the process ends with 130 or 143. A
+// standard output that its reader closed or that is full loses the lines,
+// and the run goes on: its files are finished, and its end names the lost
+// output (exit status 1). A set-up that runs long says so on standard error
+// every few seconds.
 
 #include <chrono>
 #include <filesystem>

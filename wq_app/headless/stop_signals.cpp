@@ -1,6 +1,9 @@
 #include "wq_app/headless/stop_signals.h"
 
+#include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -18,7 +21,57 @@ namespace {
 // The signal that asked the run to stop; written by the handler alone.
 volatile std::sig_atomic_t stop_signal_seen = 0;
 
-void note_stop_signal(int signal) { stop_signal_seen = signal; }
+// The thread that steps the run and writes its lines: the one that holds the
+// `StopSignals`.
+pthread_t stopping_thread{};
+
+// Standard output's file flags before the stop made it not wait; -1 while
+// the stop has not touched them.
+volatile std::sig_atomic_t output_flags_before = -1;
+
+// Standard output no longer waits for a reader: a write the stop interrupted,
+// and every line after it, goes through at once or is lost, so that the files
+// are finished whatever standard output does. (fcntl is safe in a handler.)
+void stop_waiting_on_output() {
+  if (output_flags_before != -1) return;
+  const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
+  if (flags < 0 || (flags & O_NONBLOCK) != 0) return;
+  output_flags_before = flags;
+  (void)::fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
+}
+
+// Standard output waits again, as the processes that share it expect.
+void wait_on_output_again() {
+  const int flags = output_flags_before;
+  if (flags == -1) return;
+  (void)::fcntl(STDOUT_FILENO, F_SETFL, flags);
+  output_flags_before = -1;
+}
+
+// The first stop signal is noted; a second one ends the process at once, as
+// it would have without the run. A signal that reached another thread is
+// handed to the run's own, so that a write it is blocked in returns.
+void note_stop_signal(int signal) {
+  if (!::pthread_equal(::pthread_self(), stopping_thread)) {
+    (void)::pthread_kill(stopping_thread, signal);
+    return;
+  }
+  if (stop_signal_seen != 0) {
+    wait_on_output_again();
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    ::sigaction(signal, &plain, nullptr);
+    ::raise(signal);
+    return;
+  }
+  stop_signal_seen = signal;
+  stop_waiting_on_output();
+}
+
+// A closed standard output (its reader gone) fails the write with EPIPE: the
+// run goes on, finishes its files and says what was lost.
+void note_broken_pipe(int) {}
 
 constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction stop_signals_before[std::size(STOP_SIGNALS)] {};
@@ -40,10 +93,15 @@ void note_window_stop_signal(int signal) {
 
 StopSignals::StopSignals() {
   stop_signal_seen = 0;
+  output_flags_before = -1;
+  stopping_thread = ::pthread_self();
   struct sigaction on {};
   on.sa_handler = note_stop_signal;
   sigemptyset(&on.sa_mask);
-  on.sa_flags = SA_RESTART | SA_RESETHAND;
+  // The calls a signal breaks into start again, but the run's own write to a
+  // standard output that nobody reads starts again without waiting (the
+  // handler made it so) and gives up: the run sees the stop between its steps.
+  on.sa_flags = SA_RESTART;
   for (const int signal : STOP_SIGNALS) {
     struct sigaction& old = stop_signals_before[slot_of(signal)];
     ::sigaction(signal, nullptr, &old);
@@ -53,6 +111,20 @@ StopSignals::StopSignals() {
 
 StopSignals::~StopSignals() {
   for (const int signal : STOP_SIGNALS) ::sigaction(signal, &stop_signals_before[slot_of(signal)], nullptr);
+  wait_on_output_again();
+}
+
+void keep_closed_output_from_ending_the_process() {
+  struct sigaction old {};
+  ::sigaction(SIGPIPE, nullptr, &old);
+  // A pipe the caller told to be ignored stays so; a handler of its own
+  // (unlike SIG_IGN) is not handed to the programs this one starts.
+  if (old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO) != 0) return;
+  struct sigaction on {};
+  on.sa_handler = note_broken_pipe;
+  sigemptyset(&on.sa_mask);
+  on.sa_flags = SA_RESTART;
+  ::sigaction(SIGPIPE, &on, nullptr);
 }
 
 WindowStopSignals::WindowStopSignals() {
@@ -100,7 +172,10 @@ std::string stop_signal_name(int signal) {
 
 void end_stopped_run(std::string_view target, int signal) {
   log::info(target, "stopped by {}: the files are finished", stop_signal_name(signal));
+  // Standard output is not waited on: what its reader does not take is lost.
+  stop_waiting_on_output();
   std::fflush(nullptr);
+  wait_on_output_again();
   std::_Exit(128 + signal);
 }
 

@@ -7,6 +7,12 @@
 // 128 + the signal (130, 143, 129). A second signal ends it at once, as it
 // would have without the run. A signal that was ignored stays ignored.
 //
+// Whatever standard output does: a write to a pipe that nobody reads is
+// interrupted by the stop (the signal is taken on the run's own thread), and
+// from the stop on standard output is not waited on, so the lines its reader
+// does not take are lost while the files are finished; its flags are put back
+// before the process ends.
+//
 // The window's toolkit turns SIGINT and SIGTERM into a request to close the
 // window; `WindowStopSignals` notes which signal it was (and turns SIGHUP into
 // the same request), so that the window, once closed as a close closes it,
@@ -36,6 +42,12 @@ class WindowStopSignals {
   WindowStopSignals(const WindowStopSignals&) = delete;
   WindowStopSignals& operator=(const WindowStopSignals&) = delete;
 };
+
+// From here on a standard output whose reader closed it (`velmora ... | head
+// -1`) fails its writes instead of ending the process with SIGPIPE: the run
+// finishes its files and ends with 1, naming the lost output. Installed once
+// at the process's start; programs it starts get the default back.
+void keep_closed_output_from_ending_the_process();
 
 // The signal that asked the run to stop, 0 for none.
 int caught_stop_signal();

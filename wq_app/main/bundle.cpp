@@ -57,6 +57,23 @@ using Clock = std::chrono::steady_clock;
 
 std::string os_message(int err) { return std::error_code(err, std::generic_category()).message(); }
 
+// Why a folder could not be made: a link on its way that leads nowhere is
+// named with where it leads (the system says only "File exists" of it), else
+// the system's own sentence.
+std::string folder_failure(const fs::path& folder, const std::error_code& ec) {
+  for (fs::path at = folder; !at.empty(); at = at.parent_path()) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(at.c_str(), &st) != 0) {
+      std::error_code read;
+      const fs::path to = fs::read_symlink(at, read);
+      return read ? fmt::format("{} is a link that leads nowhere", at.string())
+                  : fmt::format("{} is a link to {}, which is not there", at.string(), to.string());
+    }
+    if (at == at.parent_path()) break;
+  }
+  return ec.message();
+}
+
 std::string hex(u64 v, int digits) { return fmt::format("{:0{}x}", v, digits); }
 
 // Writes `bytes` to `path`, creating or truncating it; `written`, when given,
@@ -574,7 +591,7 @@ Result<UnpackReport> unpack_into(const fs::path& data_folder, std::string_view c
 
   std::error_code ec;
   fs::create_directories(assets, ec);
-  if (ec) return fail(fmt::format("cannot create {}: {}", assets.string(), ec.message()));
+  if (ec) return fail(fmt::format("cannot create {}: {}", assets.string(), folder_failure(assets, ec)));
 
   // Take the lock: a file that only one process can create.
   const fs::path lock_path = assets / (tag + ".lock");

@@ -8,8 +8,10 @@
 #include <new>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -216,6 +218,15 @@ Result<void> dispatch_run_mode(Options options, const RunModes& modes) {
   // looked at before the run starts.
   WQ_CHECK(check_planned_outputs(options));
   if (options.sound_board) {
+    // The sound board runs alone: the runs also asked for are not run, and it says so.
+    static constexpr std::string_view RUNS[] = {"--capture", "--headless",  "--playtest", "--showcase",
+                                                "--relay",   "--net-form",  "--net-probe", "--netbot"};
+    std::vector<std::string_view> passed_over;
+    for (const std::string_view run : RUNS)
+      if (options.was_named(run)) passed_over.push_back(run);
+    if (!passed_over.empty())
+      log::warn(WINDOWED_LOG_TARGET, "--sound-board runs alone: {} {} not run", fmt::join(passed_over, " and "),
+                passed_over.size() == 1 ? "is" : "are");
     bool all_passed = WQ_TRY(modes.sound_board_report(options.sound_board->string()));
     if (!all_passed) {
       std::fflush(nullptr);
@@ -286,6 +297,7 @@ Result<void> run_main_steps(const std::vector<std::string>& argv) {
     log::info(WINDOWED_LOG_TARGET, "--phone {:g}x{:g}: the phone layout is landscape, so the phone is laid out turned, {:g}x{:g}",
               static_cast<f64>(phone->height), static_cast<f64>(phone->width), static_cast<f64>(phone->width),
               static_cast<f64>(phone->height));
+  for (const std::string& note : options->value_notes) log::warn("wq_app::cli", "{}", note);
   if (options->size_turned && !options->phone)
     log::info(WINDOWED_LOG_TARGET, "--size {1}x{0}: the layout is landscape, so the size is laid out turned, {0}x{1}",
               options->size.first, options->size.second);

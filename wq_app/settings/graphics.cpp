@@ -5,20 +5,13 @@
 #include <utility>
 
 #include "wq_app/settings/config.h"
+#include "wq_app/settings/settings.h"
 #include "wq_base/json.h"
 #include "wq_platform/platform.h"
 
 namespace wq::app {
-namespace {
-
-constexpr u64 GRAPHICS_FILE_LIMIT = 4096;
-
-// The text of a settings file of at most `limit` bytes (a size that cannot be
-// learned does not stop the read); none otherwise.
-}  // namespace
-
 std::optional<GraphicsSettings> read_graphics_settings(const std::filesystem::path& path) {
-  auto text = platform::read_state_file(path, GRAPHICS_FILE_LIMIT);
+  auto text = platform::read_state_file(path, SETTINGS_FILE_LIMIT);
   if (!text) return std::nullopt;
   auto parsed = json::parse_tree(*text);
   if (!parsed) return std::nullopt;

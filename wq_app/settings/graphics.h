@@ -34,7 +34,7 @@ struct GraphicsSettings {
 };
 
 // The graphics group of the settings file at `path`; none when the file is over
-// 4096 bytes, cannot be read, is not JSON, or holds no non-negative integer
+// 65536 bytes (the one limit of the whole file), cannot be read, is not JSON, or holds no non-negative integer
 // "gfx_quality". Keys of another form keep their defaults.
 std::optional<GraphicsSettings> read_graphics_settings(const std::filesystem::path& path);
 

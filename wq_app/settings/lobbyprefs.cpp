@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "wq_base/files.h"
 #include "wq_base/json.h"
 #include "wq_base/log.h"
 #include "wq_base/text.h"
@@ -41,13 +42,7 @@ std::string_view first_word(std::string_view name) { return name.substr(0, name.
 
 // A value as a warning shows it: its JSON text, at most 40 bytes, cut at a
 // whole code point.
-std::string shown(const json::Value& v) {
-  std::string text = v.dump();
-  if (text.size() <= 40) return text;
-  usize cut = 37;
-  while (cut > 0 && (static_cast<u8>(text[cut]) & 0xC0) == 0x80) --cut;
-  return text.substr(0, cut) + "\u2026";
-}
+std::string shown(const json::Value& v) { return cut_text(v.dump(), 40); }
 
 template <usize N>
 std::optional<usize> word_index(const std::string_view (&words)[N], const json::Value* v) {
@@ -207,6 +202,27 @@ json::Value prefs_to_json(const LobbyPrefs& p) {
   return o;
 }
 
+// A file that is not JSON (empty, cut short, another program's): said as the
+// game has always said it, then moved as it is to the first free
+// "lobby.json.bad".
+void keep_unread_lobby_file(const std::filesystem::path& path) {
+  const std::filesystem::path bad = platform::backup_path(path);
+  std::error_code ec;
+  std::filesystem::rename(path, bad, ec);
+  if (!ec) {
+    log::warn(LOBBYPREFS_LOG_TARGET,
+              "{} is not a lobby file this game wrote; starting from the First-game preset; it is kept as {}",
+              path.string(), bad.string());
+    return;
+  }
+  // It stays where it is, to be read again: said once all the same.
+  if (log::first_time(fmt::format("{} is not a lobby file", path.string())))
+    log::warn(LOBBYPREFS_LOG_TARGET,
+              "{} is not a lobby file this game wrote; starting from the First-game preset; it could not be kept as "
+              "{} ({})",
+              path.string(), bad.string(), ec.message());
+}
+
 }  // namespace
 
 LobbyPrefs first_game_prefs() {
@@ -232,15 +248,19 @@ LobbyPrefs load_lobby_prefs(const std::filesystem::path& path, std::optional<std
   auto text = platform::read_state_file(path, LOBBY_FILE_LIMIT);
   if (!text) {
     // Said once, and no save writes over it.
-    platform::note_unreadable_state_file(path, LOBBYPREFS_LOG_TARGET);
+    if (platform::note_unreadable_state_file(path, LOBBYPREFS_LOG_TARGET)) return first_game_prefs();
+    // A file too large for the game's own is kept aside: the next save neither
+    // loses it nor writes over it.
+    if (Result<u64> size = regular_file_size(path); size && *size > LOBBY_FILE_LIMIT)
+      platform::keep_damaged_state_file(
+          path, fmt::format("is {} bytes, more than the {} a lobby file holds", *size, LOBBY_FILE_LIMIT),
+          LOBBYPREFS_LOG_TARGET, THEN);
     return first_game_prefs();
   }
   auto root = json::parse_tree(*text);
   if (!root) {
-    // Said once for the file as it is, however many readers read it.
-    if (log::first_time(fmt::format("{} is not a lobby file\n{}", path.string(), *text)))
-      log::warn(LOBBYPREFS_LOG_TARGET, "{} is not a lobby file this game wrote; starting from the First-game preset",
-                path.string());
+    // Said once and kept aside, so that the next save does not write over it.
+    keep_unread_lobby_file(path);
     return first_game_prefs();
   }
   auto prefs = prefs_from_json(*root, maps);

@@ -4,9 +4,12 @@
 // and strength, cultures, the own culture), kept between runs in `lobby.json`
 // beside `settings.json`.
 //
-// Reading never fails: a missing, oversized (over 4096 bytes) or unreadable file
-// gives the First-game preset, as does a damaged one, with one warning that
-// names the file and the damage: not JSON, not a JSON object, a key holding a
+// Reading never fails: a missing or unreadable file gives the First-game
+// preset (an unreadable one is said once and left, never written over), as
+// does a damaged one, with one warning that names the file and the damage: over
+// 4096 bytes, not JSON (said as "{path} is not a lobby file this game wrote;
+// starting from the First-game preset", then where it is kept), not a JSON
+// object, a key holding a
 // value the set-up cannot have made (a word outside its list, a value of
 // another kind, a count below 0 or past what the set-up offers, a team count
 // or an arrival it does not offer, a culture it does not have), a map that is

@@ -10,7 +10,6 @@ namespace {
 
 constexpr std::string_view POLLS_LOG = "wq_app::hud::polls";
 constexpr std::string_view SAVER_LOG = "wq_app::window";
-constexpr u64 NOTES_SETTINGS_LIMIT = 65536;
 
 std::string text_or_empty(const json::Value& root, std::string_view key) {
   const json::Value* v = root.find(key);
@@ -20,7 +19,7 @@ std::string text_or_empty(const json::Value& root, std::string_view key) {
 }  // namespace
 
 void load_release_notes_state(hud::ReleaseNotesState& s, const std::filesystem::path& settings) {
-  if (auto text = platform::read_state_file(settings, NOTES_SETTINGS_LIMIT)) {
+  if (auto text = platform::read_state_file(settings, SETTINGS_FILE_LIMIT)) {
     // A value that is no object has neither key: both texts are empty.
     if (auto root = json::parse_tree(*text)) {
       s.updates_seen = text_or_empty(*root, "updates_seen");

@@ -15,29 +15,53 @@
 #include "wq_base/log.h"
 #include "wq_base/text.h"
 #include "wq_platform/platform.h"
+#include "wq_platform/update/fetch.h"
+#include "wq_platform/update/poll.h"
 
 namespace wq::app {
 namespace {
 
 constexpr std::string_view LOG_SETTINGS = "wq_app::settings";
 
-// The settings file's object when the file is at most `limit` bytes and parses;
-// none otherwise (a top level that is not an object has no keys).
-std::optional<json::Value> settings_object(const std::filesystem::path& path, u64 limit) {
-  auto text = platform::read_state_file(path, limit);
+// What a regular settings file holds for a merge: its object, or why it cannot
+// be kept (too large, not JSON, not an object); none for no file at all or one
+// that cannot be read (no save writes over that one).
+struct SettingsObject {
+  std::optional<json::Value> object;
+  std::optional<std::string> unusable;
+};
+
+std::string settings_too_large(u64 size) {
+  return fmt::format("is {} bytes, more than the {} a settings file holds", size, SETTINGS_FILE_LIMIT);
+}
+
+SettingsObject read_settings_object(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  if (static_cast<u64>(st.st_size) > SETTINGS_FILE_LIMIT)
+    return {std::nullopt, settings_too_large(static_cast<u64>(st.st_size))};
+  auto text = platform::read_state_file(path, SETTINGS_FILE_LIMIT);
+  if (!text) return {};
+  auto parsed = json::parse_tree(*text);
+  if (!parsed) return {std::nullopt, fmt::format("is not JSON ({})", parsed.error().to_string())};
+  if (!parsed->is_object()) return {std::nullopt, std::string("does not hold a JSON object")};
+  return {std::move(*parsed), std::nullopt};
+}
+
+// The settings file's object when the file is at most SETTINGS_FILE_LIMIT
+// bytes and parses; none otherwise (a top level that is not an object has no
+// keys).
+std::optional<json::Value> settings_object(const std::filesystem::path& path) {
+  auto text = platform::read_state_file(path, SETTINGS_FILE_LIMIT);
   if (!text) return std::nullopt;
   auto parsed = json::parse_tree(*text);
   if (!parsed || !parsed->is_object()) return std::nullopt;
   return std::move(*parsed);
 }
 
-// The keys read one by one from a file of up to SETTINGS_KEY_LIMIT bytes.
-constexpr std::string_view SINGLE_KEYS[] = {"backdrop",     "devlog_presented_version", "game_keyboard", "quick_attack",
-                                            "ui_size",      "update_check",             "updates_seen"};
-
-// A single key of a file of at most 64 KiB.
+// A single key of the file.
 std::optional<json::Value> single_key(const std::filesystem::path& path, std::string_view key) {
-  auto root = settings_object(path, SETTINGS_KEY_LIMIT);
+  auto root = settings_object(path);
   if (!root) return std::nullopt;
   if (const json::Value* v = root->find(key)) return *v;
   return std::nullopt;
@@ -48,12 +72,26 @@ bool read_switch(const std::filesystem::path& path, std::string_view key, bool a
   return v && v->as_bool() ? *v->as_bool() : absent;
 }
 
-// A text key trimmed; none when absent, not a text or blank.
-std::optional<std::string> read_text_key(const std::filesystem::path& settings, std::string_view key) {
+// What an address the player gave is not, none when its service can take it:
+// the update check fetches an http or https address, the polls take one
+// without "?", "#", "@" or control characters.
+std::optional<std::string_view> address_refusal(std::string_view key, std::string_view url) {
+  if (key == "poll_url") {
+    if (platform::poll_endpoint(std::nullopt, std::string(url), false, false)) return std::nullopt;
+    return "not an address the community polls take (http or https, without \"?\", \"#\", \"@\" or control "
+           "characters)";
+  }
+  if (platform::parse_fetch_address(url)) return std::nullopt;
+  return "not an http or https address the update check can fetch";
+}
+
+// An address key trimmed; none when absent, not a text, blank or no address
+// its service can take.
+std::optional<std::string> read_address_key(const std::filesystem::path& settings, std::string_view key) {
   auto v = single_key(settings, key);
   if (!v || !v->as_string()) return std::nullopt;
   const std::string_view url = trim(*v->as_string());
-  if (url.empty()) return std::nullopt;
+  if (url.empty() || address_refusal(key, url)) return std::nullopt;
   return std::string(url);
 }
 
@@ -146,11 +184,71 @@ std::string_view form_name(Form form) {
 }
 
 // A value's text as a warning shows it: at most 40 bytes, cut at a whole code point.
-std::string shortened(std::string text) {
-  if (text.size() <= 40) return text;
-  usize cut = 37;
-  while (cut > 0 && (static_cast<u8>(text[cut]) & 0xC0) == 0x80) --cut;
-  return text.substr(0, cut) + "\u2026";
+std::string shortened(std::string text) { return cut_text(text, 40); }
+
+// The range a number key is held to when it is read, and its words.
+struct KeyRange {
+  std::string_view key;
+  f64 low, high;
+  std::string_view words;
+};
+constexpr KeyRange KEY_RANGES[] = {
+    {"alarm", 0, 1, "from 0 to 1"},       {"ambience", 0, 1, "from 0 to 1"},
+    {"gfx_quality", 0, 2, "0, 1 or 2"},   {"gfx_render_scale", 0.4, 1, "from 0.4 to 1"},
+    {"interface", 0, 1, "from 0 to 1"},   {"music", 0, 1, "from 0 to 1"},
+    {"volume", 0, 1, "from 0 to 1"},      {"weapons", 0, 1, "from 0 to 1"},
+};
+
+bool in_range(const KeyRange& r, const json::Number& n) {
+  const f64 x = n.as_f64();
+  // The render scale is read as a 32-bit number: the bounds as it holds them.
+  if (r.key == "gfx_render_scale")
+    return static_cast<f32>(x) >= static_cast<f32>(r.low) && static_cast<f32>(x) <= static_cast<f32>(r.high);
+  return x >= r.low && x <= r.high;
+}
+
+// What the values of a settings object hold that the game cannot use, by
+// what the readers make of them.
+struct ValueFaults {
+  std::vector<std::string> wrong;   // another kind, or no address: the default is read
+  std::vector<std::string> ranged;  // outside the key's range: held to it
+};
+
+ValueFaults value_faults(const json::Value& root) {
+  ValueFaults faults;
+  for (const KeyForm& k : KEY_FORMS) {
+    const json::Value* v = root.find(k.key);
+    if (v == nullptr) continue;
+    if (!has_form(*v, k.form)) {
+      faults.wrong.push_back(fmt::format("\"{}\" is {}, not {}", k.key, shortened(v->dump()), form_name(k.form)));
+      continue;
+    }
+    if (k.key == "update_url" || k.key == "poll_url") {
+      const std::string_view url = trim(*v->as_string());
+      if (const std::optional<std::string_view> no = url.empty() ? std::nullopt : address_refusal(k.key, url))
+        faults.wrong.push_back(fmt::format("\"{}\" is {}, {}", k.key, shortened(v->dump()), *no));
+      continue;
+    }
+    for (const KeyRange& r : KEY_RANGES)
+      if (r.key == k.key && !in_range(r, *v->as_number()))
+        faults.ranged.push_back(fmt::format("\"{}\" is {}, not {}", k.key, shortened(v->dump()), r.words));
+  }
+  return faults;
+}
+
+// The damage of values alone, and what the readers start from instead.
+std::pair<std::string, std::string> value_damage(const ValueFaults& f) {
+  std::vector<std::string> what, then;
+  if (!f.wrong.empty()) {
+    what.push_back(fmt::format("values of the wrong kind ({})", fmt::join(f.wrong, "; ")));
+    then.push_back(f.ranged.empty() ? "those settings start at their defaults"
+                                    : "those of the wrong kind start at their defaults");
+  }
+  if (!f.ranged.empty()) {
+    what.push_back(fmt::format("values out of their range ({})", fmt::join(f.ranged, "; ")));
+    then.push_back(f.wrong.empty() ? "those settings are held to their range" : "those out of range are held to it");
+  }
+  return {fmt::format("holds {}", fmt::join(what, " and ")), fmt::format("{}", fmt::join(then, " and "))};
 }
 
 // What a file that is not a regular one is, in words.
@@ -161,38 +259,38 @@ std::string_view entry_kind(mode_t mode) {
   return "no file";
 }
 
-// Why the file at `path` is not one this game wrote, and whether its only
-// fault is values of the wrong kind; none for a good file or no file. A link to
-// a regular file (a set of dotfiles) is read through; a link to anything else
-// is the damage.
-std::optional<std::pair<std::string, bool>> settings_damage(const std::filesystem::path& path, std::string& text) {
+// Why the file at `path` is not one this game wrote; none for a good file or
+// no file. A link to a regular file (a set of dotfiles) is read through; a link
+// to anything else is the damage.
+struct SettingsDamage {
+  std::string why;
+  std::optional<std::string> values_then;  // the fault is its values alone: what they start from
+};
+
+std::optional<SettingsDamage> settings_damage(const std::filesystem::path& path, std::string& text) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
   if (S_ISLNK(st.st_mode)) {
     if (const std::optional<std::filesystem::path> target = platform::state_file_target(path)) return settings_damage(*target, text);
     std::error_code ec;
     const std::filesystem::path target = std::filesystem::read_symlink(path, ec);
-    return std::pair{ec ? std::string("is a link") : fmt::format("is a link (to {})", target.string()), false};
+    return SettingsDamage{ec ? std::string("is a link") : fmt::format("is a link (to {})", target.string())};
   }
   // A folder loses nothing: it stays, and every save says that it failed.
   if (S_ISDIR(st.st_mode)) return std::nullopt;
-  if (!S_ISREG(st.st_mode)) return std::pair{fmt::format("is {}, not a file", entry_kind(st.st_mode)), false};
-  // A file over the groups' limit is still read for its single keys.
-  if (static_cast<u64>(st.st_size) > SETTINGS_KEY_LIMIT)
-    return std::pair{fmt::format("is {} bytes, more than the {} a settings file holds", st.st_size, SETTINGS_KEY_LIMIT),
-                     false};
-  auto read = platform::read_state_file(path, SETTINGS_KEY_LIMIT);
+  if (!S_ISREG(st.st_mode)) return SettingsDamage{fmt::format("is {}, not a file", entry_kind(st.st_mode))};
+  if (static_cast<u64>(st.st_size) > SETTINGS_FILE_LIMIT)
+    return SettingsDamage{settings_too_large(static_cast<u64>(st.st_size))};
+  auto read = platform::read_state_file(path, SETTINGS_FILE_LIMIT);
   if (!read) return std::nullopt;  // gone or unreadable: nothing to keep
   text = std::move(*read);
   auto parsed = json::parse_tree(text);
-  if (!parsed) return std::pair{fmt::format("is not JSON ({})", parsed.error().to_string()), false};
-  if (!parsed->is_object()) return std::pair{std::string("does not hold a JSON object"), false};
-  std::vector<std::string> wrong;
-  for (const KeyForm& k : KEY_FORMS)
-    if (const json::Value* v = parsed->find(k.key); v != nullptr && !has_form(*v, k.form))
-      wrong.push_back(fmt::format("\"{}\" is {}, not {}", k.key, shortened(v->dump()), form_name(k.form)));
-  if (wrong.empty()) return std::nullopt;
-  return std::pair{fmt::format("holds values of the wrong kind ({})", fmt::join(wrong, "; ")), true};
+  if (!parsed) return SettingsDamage{fmt::format("is not JSON ({})", parsed.error().to_string())};
+  if (!parsed->is_object()) return SettingsDamage{std::string("does not hold a JSON object")};
+  const ValueFaults faults = value_faults(*parsed);
+  if (faults.wrong.empty() && faults.ranged.empty()) return std::nullopt;
+  auto [why, then] = value_damage(faults);
+  return SettingsDamage{std::move(why), std::move(then)};
 }
 
 }  // namespace
@@ -210,21 +308,20 @@ SettingsFileCheck check_settings_file(const std::filesystem::path& path) {
   std::string text;
   auto damage = settings_damage(path, text);
   if (!damage) return {};
-  const auto& [why, values_only] = *damage;
+  const std::string& why = damage->why;
   // An older copy is never replaced: the first damage is the one that lost the most.
   const std::filesystem::path bad = platform::backup_path(path);
   SettingsFileCheck check{why, std::nullopt};
-  if (values_only) {
+  if (damage->values_then) {
     // The file stays: its good keys are read; the copy keeps the values the
     // next save replaces.
     if (auto copied = platform::write_state_file(bad, text); !copied) {
-      log::warn(LOG_SETTINGS, "{} {}: no copy could be kept ({}); those settings start at their defaults",
-                path.string(), why, copied.error().chained());
+      log::warn(LOG_SETTINGS, "{} {}: no copy could be kept ({}); {}", path.string(), why, copied.error().chained(),
+                *damage->values_then);
       return check;
     }
     check.kept = bad;
-    log::warn(LOG_SETTINGS, "{} {}: a copy is kept as {}; those settings start at their defaults", path.string(), why,
-              bad.string());
+    log::warn(LOG_SETTINGS, "{} {}: a copy is kept as {}; {}", path.string(), why, bad.string(), *damage->values_then);
     return check;
   }
   // Moved as it is: a link keeps pointing where it did.
@@ -247,17 +344,16 @@ Result<void> write_settings_keys(const std::filesystem::path& settings, const js
   if (!target)
     return fail(fmt::format("{} is not a regular file: the settings are not written over it", settings.string()));
   const std::filesystem::path& path = *target;
-  // A folder in the file's place stays too: the rename below fails on it.
+  // A folder in the file's place stays, refused by the writer before it makes
+  // its temporary file.
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
     return fail(fmt::format("{} is not a regular file: the settings are not written over it", path.string()));
-  json::Value merged = settings_object(path, SETTINGS_GROUP_LIMIT).value_or(json::Value::object());
-  // A file over the groups' limit keeps its single keys, which are read from it.
-  if (merged.as_object()->empty()) {
-    if (std::optional<json::Value> large = settings_object(path, SETTINGS_KEY_LIMIT))
-      for (std::string_view key : SINGLE_KEYS)
-        if (const json::Value* v = large->find(key)) merged.set(std::string(key), *v);
-  }
+  SettingsObject old = read_settings_object(path);
+  // A file that cannot be kept is moved aside, said once, never written over.
+  if (old.unusable)
+    platform::keep_damaged_state_file(path, *old.unusable, LOG_SETTINGS, "the settings start at their defaults");
+  json::Value merged = old.object ? std::move(*old.object) : json::Value::object();
   if (const json::Value::Object* members = keys.as_object())
     for (const auto& [key, value] : *members) merged.set(key, value);
   return platform::write_state_file(path, merged.dump_pretty() + "\n");
@@ -293,7 +389,7 @@ Result<void> save_graphics_settings(const GraphicsSettings& g, const std::filesy
 
 SoundSettings read_audio_settings(const std::filesystem::path& settings) {
   SoundSettings s;
-  auto text = platform::read_state_file(settings, SETTINGS_GROUP_LIMIT);
+  auto text = platform::read_state_file(settings, SETTINGS_FILE_LIMIT);
   if (!text) return s;
   auto parsed = json::parse_tree(*text);
   if (!parsed) {
@@ -333,9 +429,11 @@ bool read_quick_attack(const std::filesystem::path& settings) { return read_swit
 bool read_update_check(const std::filesystem::path& settings) { return read_switch(settings, "update_check", true); }
 
 std::optional<std::string> read_update_url(const std::filesystem::path& settings) {
-  return read_text_key(settings, "update_url");
+  return read_address_key(settings, "update_url");
 }
-std::optional<std::string> read_poll_url(const std::filesystem::path& settings) { return read_text_key(settings, "poll_url"); }
+std::optional<std::string> read_poll_url(const std::filesystem::path& settings) {
+  return read_address_key(settings, "poll_url");
+}
 
 std::optional<game::UiSize> read_ui_size(const std::filesystem::path& settings) {
   auto v = single_key(settings, "ui_size");

@@ -5,6 +5,11 @@
 // as they were; every reader reads the file afresh and never fails: a missing,
 // oversized, unreadable or malformed file, a missing key or a value of another
 // form gives the key's absent value.
+//
+// One size limit holds for the whole file: every group reads a file of up to
+// 64 KiB, and a write keeps every key of such a file. (A smaller limit for the
+// graphics and sound groups alone would lose them, and on the next save every
+// other key with them, as soon as a file grew past it.)
 
 #include <filesystem>
 #include <optional>
@@ -18,22 +23,21 @@
 
 namespace wq::app {
 
-// The graphics and sound groups are read from files of at most this size, and
-// a write keeps the keys of a file no larger; the single keys are read from
-// files up to the larger size, and a write keeps those of a file no larger.
-inline constexpr u64 SETTINGS_GROUP_LIMIT = 4096;
-inline constexpr u64 SETTINGS_KEY_LIMIT = 65536;
+// Every group reads files of at most this size, and a write keeps every key of
+// a file no larger.
+inline constexpr u64 SETTINGS_FILE_LIMIT = 65536;
 
 // Merges the members of the object `keys` into the settings file at `path`: the
-// file's object is kept when the file is at most 4096 bytes and holds a JSON
-// object, its single keys when it is at most 65536 bytes (otherwise the new
-// file holds only these keys), members of the same name are replaced, and the
-// whole file is written again (two-space indents, keys in byte order, one line
-// end) through a temporary file renamed over it. The error of the step that
-// failed; the old file is then unchanged. A link to a regular file is written
-// through (the file it names is replaced beside itself, the link stays);
-// nothing is written in place of any other link or anything but a regular
-// file, nor through a link left where the temporary file goes.
+// file's object is kept, members of the same name are replaced, and the whole
+// file is written again (two-space indents, keys in byte order, one line end)
+// through a temporary file renamed over it. A file that cannot be kept (over
+// 65536 bytes, not JSON, not an object) is never written over: it is moved
+// aside as "settings.json.bad" (numbered as `check_settings_file` numbers it),
+// said once, and the new file holds these keys alone. The error of the step
+// that failed; the old file is then unchanged. A link to a regular file is
+// written through (the file it names is replaced beside itself, the link
+// stays); nothing is written in place of any other link, a folder or anything
+// but a regular file, nor through a link left where the temporary file goes.
 Result<void> write_settings_keys(const std::filesystem::path& path, const json::Value& keys);
 
 // ---- the file at the window's start
@@ -47,17 +51,19 @@ struct SettingsFileCheck {
 // Looks at the settings file once, before its groups are read. A link to
 // anything but a regular file, anything but a regular file or a folder, a file
 // over 65536 bytes, one that is not a JSON object and one whose known keys hold
-// values of another kind are damaged (a folder loses nothing: it stays, and
+// values the game cannot use are damaged (a folder loses nothing: it stays, and
 // every save says it failed; a link to a regular file is read through): the
 // file is kept beside it as "settings.json.bad", or ".bad.1" to ".bad.4" when
 // older copies are there (the last one is replaced once all are taken), and one
 // warning names the file, the damage and the copy. It is moved there, so that
 // every setting starts at its default and the next save writes a file of its
-// own; a file whose only fault is values of the wrong kind is copied there and
-// stays, its other keys read as they are. A file between 4096 and 65536 bytes
-// is not damaged: its groups read as absent and its single keys are read. A
-// file that is there but cannot be read (mode 000, another user's) is said once
-// and left where it is; no save writes over it.
+// own; a file whose only fault is its values is copied there and stays, its
+// other keys read as they are. Values the game cannot use: a value of another
+// kind than the key's, and an address that is not an http or https one (each
+// starts at its default), and a level, render scale or quality outside its
+// range (each held to its range as the readers hold it). A file that is there
+// but cannot be read (mode 000, another user's) is said once and left where it
+// is; no save writes over it.
 SettingsFileCheck check_settings_file(const std::filesystem::path& path);
 
 // ---- graphics
@@ -95,7 +101,9 @@ bool read_game_keyboard(const std::filesystem::path& settings);     // false whe
 bool read_quick_attack(const std::filesystem::path& settings);      // false when absent
 bool read_update_check(const std::filesystem::path& settings);      // true when absent
 // The player's update address (the version file's) and the community polls'
-// address: the keys "update_url" and "poll_url" trimmed; none when absent or blank.
+// address: the keys "update_url" and "poll_url" trimmed; none when absent,
+// blank, or not an address the update check or the polls can take (an http or
+// https one).
 std::optional<std::string> read_update_url(const std::filesystem::path& settings);
 std::optional<std::string> read_poll_url(const std::filesystem::path& settings);
 std::optional<game::UiSize> read_ui_size(const std::filesystem::path& settings);

@@ -494,7 +494,11 @@ TEST(CliOptions, ValueRefusals) {
       {{"--focus", "1,2,3,4,5,6"}, "--focus X,Y,DIST[,PITCH[,YAW]]: 1,2,3,4,5,6 gives 6 numbers, where 3 to 5 are wanted"},
       {{"--focus", "nan,nan,100"}, "--focus X,Y,DIST[,PITCH[,YAW]]: every number is finite, not nan,nan,100"},
       {{"--focus", "1,2,inf"}, "--focus X,Y,DIST[,PITCH[,YAW]]: every number is finite, not 1,2,inf"},
-      {{"--focus", "1,2,0"}, "--focus X,Y,DIST[,PITCH[,YAW]]: the distance is above 0, not 1,2,0"},
+      {{"--focus", "1,2,0"},
+       "--focus X,Y,DIST[,PITCH[,YAW]]: the distance is above 0 and at most 3000 (the camera's farthest), not 1,2,0"},
+      {{"--focus", "1e30,1e30,1e30"},
+       "--focus X,Y,DIST[,PITCH[,YAW]]: the distance is above 0 and at most 3000 (the camera's farthest), not "
+       "1e30,1e30,1e30"},
       {{"--gauges", "50"}, "--gauges TROOPS,ATTACK"},
       {{"--gauges", "nan,1"}, "--gauges TROOPS,ATTACK takes two percentages, not nan,1"},
       // A clock of the backdrop that never ends, or one before its start.
@@ -508,12 +512,25 @@ TEST(CliOptions, ValueRefusals) {
       {{"--ghost", "12"}, "--ghost takes a tile as X,Y, not 12"},
       {{"--ghost", "12,x"}, "--ghost takes a tile as X,Y, not 12,x"},
       // A camera distance that frames nothing: not a number, endless, or at or below the ground.
-      {{"--focus-city", "nan"}, "--focus-city DIST: the distance is a finite number above 0, not nan"},
-      {{"--focus-city", "1e400"}, "--focus-city DIST: the distance is a finite number above 0, not 1e400"},
-      {{"--focus-city", "-inf"}, "--focus-city DIST: the distance is a finite number above 0, not -inf"},
-      {{"--focus-city", "-1"}, "--focus-city DIST: the distance is a finite number above 0, not -1"},
-      {{"--focus-city", "0"}, "--focus-city DIST: the distance is a finite number above 0, not 0"},
+      {{"--focus-city", "nan"},
+       "--focus-city DIST: the distance is a finite number above 0 and at most 3000 (the camera's farthest), not nan"},
+      {{"--focus-city", "1e400"},
+       "--focus-city DIST: the distance is a finite number above 0 and at most 3000 (the camera's farthest), not 1e400"},
+      {{"--focus-city", "-inf"},
+       "--focus-city DIST: the distance is a finite number above 0 and at most 3000 (the camera's farthest), not -inf"},
+      {{"--focus-city", "-1"},
+       "--focus-city DIST: the distance is a finite number above 0 and at most 3000 (the camera's farthest), not -1"},
+      {{"--focus-city", "0"},
+       "--focus-city DIST: the distance is a finite number above 0 and at most 3000 (the camera's farthest), not 0"},
+      {{"--focus-city", "1e30"},
+       "--focus-city DIST: the distance is a finite number above 0 and at most 3000 (the camera's farthest), not 1e30"},
       {{"--focus-city", "near"}, "--focus-city takes a number, not near"},
+      // A frame that never comes.
+      {{"--window-shot", "w.png", "--window-shot-frame", "0"},
+       "--window-shot-frame counts the presented frames from 1, not 0"},
+      // A value pasted by mistake is quoted cut short.
+      {{"--seed", std::string(100000, '7')},
+       "--seed takes a whole number from 0 to 18446744073709551615, not " + std::string(77, '7') + "\u2026"},
       {{"--anim-step", "nan"}, "--anim-step takes a number of seconds from 0, not nan"},
       {{"--anim-step", "inf"}, "--anim-step takes a number of seconds from 0, not inf"},
       {{"--anim-step", "-0.15"}, "--anim-step takes a number of seconds from 0, not -0.15"},
@@ -547,6 +564,7 @@ TEST(CliOptions, ValueRefusals) {
       {{"--starts-file", ""}, "--starts-file needs a file to read, and the path given is empty"},
       {{"--token-file", ""}, "--token-file needs a file to read, and the path given is empty"},
       {{"--net-config", ""}, "--net-config needs a file to read, and the path given is empty"},
+      {{"--hud-log", "h.txt", "--hud-script", ""}, "--hud-script needs a file to read, and the path given is empty"},
   };
   for (const auto& c : cases) EXPECT_EQ(refusal(c.args), c.refusal) << ::testing::PrintToString(c.args);
 }
@@ -658,9 +676,12 @@ TEST(CliOptions, LobbyExtraIsReadAsEveryClientReadsIt) {
 }
 
 TEST(CliOptions, PageScroll) {
-  ok({"--page-scroll", "-40"});
+  // A scroll above the page's top counts as none, and is said.
+  EXPECT_EQ(ok({"--page-scroll", "-40"}).value_notes,
+            std::vector<std::string>{"--page-scroll -40: a page scrolls down from its top, so it is drawn unscrolled (0 "
+                                     "points)"});
   EXPECT_EQ(hud::panel_page_scroll(), 0.0f);
-  ok({"--page-scroll", "80.5"});
+  EXPECT_TRUE(ok({"--page-scroll", "80.5"}).value_notes.empty());
   EXPECT_EQ(hud::panel_page_scroll(), 80.5f);
   set_page_scroll(0);
 }

@@ -17,7 +17,7 @@ std::optional<GraphicsSettings> read(const TempDir& dir, std::string_view text) 
   return read_graphics_settings(dir / "settings.json");
 }
 
-TEST(GraphicsSettingsFile, TheGroupNeedsAQualityAndAFileOfAtMost4096Bytes) {
+TEST(GraphicsSettingsFile, TheGroupNeedsAQualityAndAFileOfAtMost65536Bytes) {
   TempDir dir;
   EXPECT_FALSE(read_graphics_settings(dir / "missing.json"));
   EXPECT_FALSE(read(dir, "{\"gfx_models\": true}"));
@@ -25,13 +25,14 @@ TEST(GraphicsSettingsFile, TheGroupNeedsAQualityAndAFileOfAtMost4096Bytes) {
   EXPECT_FALSE(read(dir, "{\"gfx_quality\": 1.5}"));
   EXPECT_FALSE(read(dir, "[1, 2]"));
   EXPECT_FALSE(read(dir, "{\"gfx_quality\": 0} x"));
-  // Padding keeps the file valid JSON: exactly 4096 bytes is read, 4097 is not.
+  // Padding keeps the file valid JSON: the whole file's limit holds for the
+  // group too, so exactly 65536 bytes is read, 65537 is not.
   const std::string head = "{\"gfx_quality\": 2, \"pad\": \"";
   const std::string tail = "\"}";
-  const std::string exact = head + std::string(4096 - head.size() - tail.size(), 'x') + tail;
-  ASSERT_EQ(exact.size(), 4096u);
+  const std::string exact = head + std::string(65536 - head.size() - tail.size(), 'x') + tail;
+  ASSERT_EQ(exact.size(), 65536u);
   EXPECT_TRUE(read(dir, exact));
-  EXPECT_FALSE(read(dir, head + std::string(4097 - head.size() - tail.size(), 'x') + tail));
+  EXPECT_FALSE(read(dir, head + std::string(65537 - head.size() - tail.size(), 'x') + tail));
 }
 
 TEST(GraphicsSettingsFile, DefaultsAndKeysOfTheirOwnForm) {

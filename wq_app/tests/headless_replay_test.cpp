@@ -224,6 +224,28 @@ TEST_F(HeadlessReplay, RecordedSettingsAreCheckedAsTheCommandLinesAre) {
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().chained(), "--map europe: the replay " + fixture("scenario.replay") + " was recorded on the map isle");
   EXPECT_TRUE(run({"--headless", "--replay", fixture("scenario.replay"), "--map", "isle"}));
+  // The options that set up a fresh match: the seed and the bots must be the
+  // recording's own; the others are not read by a replay at all.
+  const std::string replay = fixture("scenario.replay");
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } fresh[] = {
+      {{"--seed", "9"}, "--seed 9: the replay " + replay + " was recorded with the seed 11"},
+      {{"--bots", "3"}, "--bots 3: the replay " + replay + " was recorded with 2 bots"},
+      {{"--difficulty", "hard"},
+       "--difficulty sets up a fresh match; the replay " + replay + " plays the settings it was recorded with"},
+      {{"--advised-human"},
+       "--advised-human sets up a fresh match; the replay " + replay + " plays the settings it was recorded with"},
+  };
+  for (const auto& c : fresh) {
+    std::vector<std::string> args{"--headless", "--replay", replay};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto refused = run(args);
+    ASSERT_FALSE(refused) << c.error;
+    EXPECT_EQ(refused.error().chained(), c.error);
+  }
+  EXPECT_TRUE(run({"--headless", "--replay", replay, "--seed", "11", "--bots", "2"}));
 }
 
 // What a recording holds beyond a clean run of the game: a last line cut off
@@ -266,6 +288,41 @@ TEST_F(HeadlessReplay, ARecordingCutShortPlaysUpToItsLastWholeLine) {
   // The recording was made before the grid was written: the map it names cannot be checked.
   EXPECT_THAT(out, HasSubstr("\nthe replay does not say the grid it was played on (\"grid\"): it plays on the isle map "
                              "of 160x100 tiles, which may not be the map it was recorded on\n"));
+}
+
+// A recording whose run was killed has no end line: it plays to its last tick
+// line and says so. One that goes on past the match's end (a tick line or an
+// end line after the bell) plays to the end of the match and says what it
+// left unplayed; ratios no player can set are said as off-map tiles are.
+TEST_F(HeadlessReplay, WhatARecordingHoldsBeyondItsMatchIsSaid) {
+  const std::string recorded = read_file_text(fixture("scenario.replay"));
+  const std::string body = recorded.substr(0, recorded.rfind("{\"kind\":\"end\""));
+  const std::string p = path("more.replay"), h = path("h.txt");
+  std::ofstream(p, std::ios::binary) << body;
+  auto r = run({"--headless", "--replay", p, "--hash-log", h});
+  ASSERT_TRUE(r) << r.error().chained();
+  EXPECT_THAT(out, HasSubstr("\n" + p + " has no end line: its recording was not finished (the run that wrote it was "
+                             "stopped, or is still writing it), so steps after its last tick line may be missing; it "
+                             "plays up to its last tick line, 25 ticks\n"));
+  EXPECT_EQ(lines_of(read_file_text(h)).size(), 25u);
+
+  // The match's bell at step 40 decides it: the lines after it are not played.
+  std::string belled = body;
+  ASSERT_NE(belled.find(R"("match_ticks":0)"), std::string::npos);
+  belled.replace(belled.find(R"("match_ticks":0)"), 15, R"("match_ticks":40)");
+  std::ofstream(p, std::ios::binary) << belled
+                                     << R"(["tick",30,[[1,{"SetTroopRatio":[-5.0]}],[1,{"SetAttackRatio":[1e308]}]]])"
+                                        "\n"
+                                     << R"(["tick",4294967295,[[1,"AutoExpand"]]])" "\n"
+                                     << R"(["end",100000000])" "\n";
+  r = run({"--headless", "--replay", p, "--hash-log", h});
+  ASSERT_TRUE(r) << r.error().chained();
+  EXPECT_THAT(out, Not(HasSubstr("has no end line")));
+  EXPECT_THAT(out, HasSubstr("\n2 recorded orders set a troop or attack ratio outside 0 to 1, which no player can set; "
+                             "the match holds them to its range (troops 0.05 to 1, attacks 0.01 to 1)\n"));
+  EXPECT_THAT(out, HasSubstr("\nthe match was decided at step 40, before the replay's last step 4294967295: the 1 tick "
+                             "line after it is not played\n"));
+  EXPECT_EQ(lines_of(read_file_text(h)).size(), 40u);
 }
 
 // A byte-order mark that a text editor put in front of the header is passed

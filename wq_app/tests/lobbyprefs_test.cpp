@@ -50,6 +50,39 @@ TEST_F(LobbyPrefsFile, NoUsableFileGivesTheFirstGamePreset) {
                                     " is not a lobby file this game wrote; starting from the First-game preset"));
 }
 
+// A file the game cannot read as its own (cut short, empty, too large) is
+// said once and moved aside as it is: the next save writes a file of its own
+// beside the kept one, never over it.
+TEST_F(LobbyPrefsFile, AFileThatIsNoLobbyFileIsKeptAsideAndNeverWrittenOver) {
+  const fs::path bad = file().string() + ".bad";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"cut short", "{\"bots\": 7, \"map\": \"eur", " is not a lobby file this game wrote; starting from the "
+                                                     "First-game preset; it is kept as " + bad.string() + "\n"},
+      {"empty", "", " is not a lobby file this game wrote; starting from the First-game preset; it is kept as " +
+                        bad.string() + "\n"},
+      {"too large", R"({"bots":7,"pad":")" + std::string(5000, 'x') + "\"}",
+       " is 5019 bytes, more than the 4096 a lobby file holds: it is kept as " + bad.string() +
+           " and the set-up starts from the First-game preset\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(bad);
+    LogCapture log;
+    EXPECT_EQ(load(c.text), first_game_prefs());
+    EXPECT_EQ(load_lobby_prefs(file()), first_game_prefs());
+    EXPECT_EQ(log.text().substr(log.text().find(file().string())), file().string() + c.said) << "said once";
+    EXPECT_EQ(read_text(bad), c.text);
+    ASSERT_TRUE(save_lobby_prefs(first_game_prefs(), file()));
+    EXPECT_EQ(read_text(bad), c.text);
+    EXPECT_EQ(load_lobby_prefs(file()), first_game_prefs());
+  }
+}
+
 TEST_F(LobbyPrefsFile, EachMissingEntryTakesItsDefault) {
   // An empty object: every entry at its own default (4x, no extra win).
   const LobbyPrefs empty = load("{}");

@@ -18,6 +18,9 @@
 namespace wq::app {
 namespace {
 
+// The most of one line of the test player's input that is kept (64 KiB).
+constexpr usize INPUT_LINE_BYTES = usize{64} << 10;
+
 using sim::Action;
 
 using testing::flat;
@@ -252,6 +255,30 @@ TEST(TestPlayerCommand, TheReaderKeepsTheOrderAndLeavesAtTheEndOnlyWhenAsked) {
     while (auto item = receiver.try_receive().item) got.push_back(*item);
     const std::vector<net::TestPlayerCommand> want{{net::TestPlayerCommand::Kind::Lag, 2, {}}, {}, {}};
     EXPECT_EQ(got, want);
+  }
+  // A line longer than any command (past 64 KiB, a code point across the
+  // point where it is looked at) is skipped as every line that is not one;
+  // bytes that are not UTF-8 end the input wherever they come in a long line.
+  {
+    const std::string long_line = std::string(INPUT_LINE_BYTES, 'x') + "\xC3\xA9\xC3\xA9 leave";
+    const std::string broken = std::string(INPUT_LINE_BYTES + 10, 'x') + "\xFF" + std::string(10, 'x');
+    struct Case {
+      std::string text;
+      std::vector<net::TestPlayerCommand> want;
+    };
+    const Case cases[] = {
+        {"lag egypt\n" + long_line + "\n" + long_line + "\r\nleave\n",
+         {{net::TestPlayerCommand::Kind::Lag, 2, {}}, {}, {}}},
+        {"lag egypt\n" + broken + "\nlag us\n", {{net::TestPlayerCommand::Kind::Lag, 2, {}}, {}}},
+    };
+    for (const Case& c : cases) {
+      std::istringstream in(c.text);
+      auto [sender, receiver] = make_channel<net::TestPlayerCommand>();
+      net::netbot_input_reader([&] { return net::next_input_line(in); }, sender, true);
+      std::vector<net::TestPlayerCommand> got;
+      while (auto item = receiver.try_receive().item) got.push_back(*item);
+      EXPECT_EQ(got, c.want) << c.text.size();
+    }
   }
   // A receiver that is gone ends the reader at its first command.
   usize asked = 0;

@@ -223,6 +223,52 @@ TEST_F(ReplayFiles, ReadingGoodFiles) {
   }
 }
 
+// What a recording does not play as it was recorded is said before and after
+// it plays: a recording never finished (no end line), ratios no player can set,
+// and the steps after a match decided before the recording's last one.
+TEST_F(ReplayFiles, TheNotesSayWhatARecordingDoesNotPlay) {
+  const std::string h = header_line();
+  const std::string t3 = R"(["tick",3,[[1,{"SetTroopRatio":[-5.0]}],[1,{"SetAttackRatio":[0.5]}]]])";
+  const std::string t7 = R"(["tick",7,[[1,{"SetTroopRatio":[1e308]}],[2,{"SetAttackRatio":[-1.0]}],[1,"AutoExpand"]]])";
+  const fs::path unended = file("unended.replay", h + "\n" + t3 + "\n" + t7 + "\n");
+  const auto file_of = [](const fs::path& p) {
+    auto read = game::read_replay_file(p);
+    EXPECT_TRUE(read) << read.error().chained();
+    return read.value_or(game::ReplayFile{});
+  };
+  const game::ReplayFile open = file_of(unended);
+  EXPECT_FALSE(open.ended);
+  EXPECT_EQ(game::replay_cut_note(unended, open),
+            unended.string() + " has no end line: its recording was not finished (the run that wrote it was stopped, "
+                               "or is still writing it), so steps after its last tick line may be missing; it plays up "
+                               "to its last tick line, 7 ticks");
+  EXPECT_EQ(game::ratios_out_of_range(open), 3u);
+  const std::vector<std::string> notes = game::replay_order_notes(open, 3, 40, 30);
+  EXPECT_EQ(notes.back(), "3 recorded orders set a troop or attack ratio outside 0 to 1, which no player can set; the "
+                          "match holds them to its range (troops 0.05 to 1, attacks 0.01 to 1)");
+
+  const fs::path ended = file("ended.replay", h + "\n" + t3 + "\n" + R"(["end",4294967295])" + "\n");
+  const game::ReplayFile whole = file_of(ended);
+  EXPECT_TRUE(whole.ended);
+  EXPECT_EQ(game::replay_cut_note(ended, whole), std::nullopt);
+  struct Case {
+    const game::ReplayFile* file;
+    u32 decided_at;
+    std::optional<std::string> note;
+  };
+  const Case cases[] = {
+      {&open, 7, std::nullopt},
+      {&open, 9, std::nullopt},
+      {&open, 5, "the match was decided at step 5, before the replay's last step 7: the 1 tick line after it is not "
+                 "played"},
+      {&open, 2, "the match was decided at step 2, before the replay's last step 7: the 2 tick lines after it are not "
+                 "played"},
+      {&whole, 3, "the match was decided at step 3, before the replay's last step 4294967295: the steps after it are "
+                  "not played"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(game::replay_unplayed_note(*c.file, c.decided_at), c.note) << c.decided_at;
+}
+
 TEST_F(ReplayFiles, DamagedFilesAreRefusedWhole) {
   const std::string h = header_line();
   const std::string p = (root() / "r.replay").string();
@@ -464,6 +510,13 @@ TEST_F(ReplayFiles, TheHeadersMap) {
     ASSERT_FALSE(refused) << name;
     EXPECT_EQ(refused.error().message(), fmt::format("loading map {} for a replay", name));
   }
+  // A name longer than a file's is no folder's, and is quoted cut short.
+  game::ReplayHeader endless = header_of();
+  endless.map = std::string(100000, 'm');
+  const auto refused = game::load_replay_map(endless, root() / "maps");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().chained(),
+            "loading map " + std::string(77, 'm') + "\u2026 for a replay: not the name of a map folder");
 }
 
 TEST_F(ReplayFiles, ThePruningKeepsTheNewest) {

@@ -96,6 +96,13 @@ TEST_F(SettingsFile, SingleKeysOfTheirOwnFormAndTheirAbsentValues) {
   EXPECT_EQ(read_backdrop_setting(path()), game::BackdropMode::Still);
   EXPECT_TRUE(read_update_check(path()));  // not a boolean
   EXPECT_TRUE(read_game_keyboard(path()));
+  // An address is taken trimmed, and only one its service can use.
+  put(R"({"update_url": " https://example.org/version.json ", "poll_url": "http://127.0.0.1:8080/polls/"})");
+  EXPECT_EQ(read_update_url(path()), "https://example.org/version.json");
+  EXPECT_EQ(read_poll_url(path()), "http://127.0.0.1:8080/polls/");
+  put(R"({"update_url": "file:///srv/version.json", "poll_url": "https://polls.example/?id=1"})");
+  EXPECT_EQ(read_update_url(path()), std::nullopt);
+  EXPECT_EQ(read_poll_url(path()), std::nullopt);
   // A word of no backdrop is said once, naming the file and the key.
   put(R"({"backdrop": "bogus"})");
   LogCapture log;
@@ -134,30 +141,56 @@ TEST_F(SettingsFile, TheBackdropIsWrittenAsItsWordBesideTheOtherKeys) {
   EXPECT_EQ(r.error().chained(), direct.error().chained());
 }
 
-// The groups are read from files of at most 4096 bytes, the single keys from
-// files of at most 65536, and a write keeps what can be read.
-TEST_F(SettingsFile, AFileOverTheGroupLimitKeepsItsSingleKeys) {
-  put(padded(R"("gfx_quality": 2, "volume": 0.1, "quick_attack": true, "ui_size": "large")", 4983));
-  EXPECT_FALSE(read_graphics_settings(path()));
-  EXPECT_EQ(read_audio_settings(path()), SoundSettings{});
-  EXPECT_TRUE(read_quick_attack(path()));
-  EXPECT_EQ(check_settings_file(path()).damage, std::nullopt) << "kept where it is";
-  // Too large for the groups to be kept: the single keys and the written group remain.
+// One limit holds for the whole file: a pretty-printed file past 4 KiB keeps
+// every group, read and written; one past 64 KiB cannot be kept, and the first
+// save moves it aside, said once, before it writes a file of its own.
+TEST_F(SettingsFile, AFileOfUpTo64KiBKeepsEveryGroupAndALargerOneIsKeptAside) {
+  const std::string members =
+      "\n  \"gfx_quality\": 1,\n  \"music\": 0.2,\n  \"poll_url\": \"https://polls.example.org/v1\",\n"
+      "  \"quick_attack\": true,\n  \"volume\": 0.3";
+  put(padded(members, 4323));
+  EXPECT_EQ(check_settings_file(path()).damage, std::nullopt);
+  const SoundSettings sound = read_audio_settings(path());
+  EXPECT_EQ(sound.volume, 0.3f);
+  EXPECT_EQ(sound.music, 0.2f);
+  ASSERT_TRUE(read_graphics_settings(path()));
+  EXPECT_EQ(read_graphics_settings(path())->quality, game::QualityChoice::Low);
+  EXPECT_EQ(read_poll_url(path()), "https://polls.example.org/v1");
+  // A write keeps every key of the file, the padding included.
+  ASSERT_TRUE(write_audio_settings(sound, path()));
   ASSERT_TRUE(save_game_keyboard(path(), true));
-  EXPECT_EQ(text(), "{\n  \"game_keyboard\": true,\n  \"quick_attack\": true,\n  \"ui_size\": \"large\"\n}\n");
-  // Over 64 KiB even the single keys are absent, and a write holds only its own.
+  EXPECT_EQ(read_audio_settings(path()), sound);
+  EXPECT_EQ(read_poll_url(path()), "https://polls.example.org/v1");
+  EXPECT_TRUE(read_quick_attack(path()));
+  EXPECT_TRUE(read_game_keyboard(path()));
+  EXPECT_THAT(text(), HasSubstr("\"pad\": \"xxx"));
+
+  // Over 64 KiB every group reads its defaults, and the save neither writes
+  // over the file nor keeps its keys unsaid.
   put(padded(R"("quick_attack": true)", 65537));
+  const std::string large = text();
   EXPECT_FALSE(read_quick_attack(path()));
+  EXPECT_EQ(read_audio_settings(path()), SoundSettings{});
+  fs::path bad = path();
+  bad += ".bad";
+  LogCapture log;
   ASSERT_TRUE(save_game_keyboard(path(), true));
   EXPECT_EQ(text(), "{\n  \"game_keyboard\": true\n}\n");
+  EXPECT_EQ(read_text(bad), large);
+  ASSERT_TRUE(save_quick_attack(path(), false));
+  EXPECT_EQ(log.text().substr(log.text().find(path().string())),
+            path().string() + " is 65537 bytes, more than the 65536 a settings file holds: it is kept as " + bad.string() +
+                " and the settings start at their defaults\n")
+      << "said once";
 }
 
-TEST_F(SettingsFile, AFileThatIsNoObjectGivesTheDefaultsAndIsReplaced) {
+TEST_F(SettingsFile, AFileThatIsNoObjectGivesTheDefaultsAndIsKeptAside) {
   put("[1, 2]");
   EXPECT_TRUE(read_update_check(path()));
   EXPECT_EQ(read_audio_settings(path()), SoundSettings{});
   ASSERT_TRUE(save_update_check(path(), false));
   EXPECT_EQ(text(), "{\n  \"update_check\": false\n}\n");
+  EXPECT_EQ(read_text(path().string() + ".bad"), "[1, 2]") << "never written over";
 
   LogCapture log;
   put("not json");
@@ -170,15 +203,15 @@ TEST_F(SettingsFile, AFileThatIsNoObjectGivesTheDefaultsAndIsReplaced) {
   EXPECT_EQ(read_audio_settings(path()).music, 0.0f);
 }
 
-TEST_F(SettingsFile, AFailedReplaceLeavesTheOldFileAndTheTemporaryOne) {
-  // A folder in the file's place cannot be replaced by a file.
+TEST_F(SettingsFile, AFolderInTheFilesPlaceIsRefusedBeforeATemporaryFileIsMade) {
   fs::create_directories(path() / "kept");
   const Result<void> r = save_quick_attack(path(), true);
   ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().chained(), path().string() + " is a folder, not a file: it is not written over");
   EXPECT_TRUE(fs::is_directory(path() / "kept"));
   fs::path tmp = path();
   tmp += ".tmp";
-  EXPECT_EQ(read_text(tmp), "{\n  \"quick_attack\": true\n}\n");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(tmp)));
 }
 
 // A link to a regular file (a set of dotfiles) is read and written through:
@@ -231,6 +264,7 @@ TEST_F(SettingsFile, ADamagedFileIsKeptBesideItAndSaidOnce) {
     std::function<void(const fs::path&)> make;
     std::string damage;
     bool moved;  // else copied, the file staying
+    std::string then = "";  // what a copied file's values start from
   };
   const Case cases[] = {
       {"over 64 KiB", [&](const fs::path&) { put(padded(R"("quick_attack": true)", 65537)); },
@@ -253,7 +287,28 @@ TEST_F(SettingsFile, ADamagedFileIsKeptBesideItAndSaidOnce) {
        },
        "holds values of the wrong kind (\"gfx_fps_cap\" is 4294967296, not a whole number of at most 4294967295; "
        "\"gfx_real_look\" is [1], not an object; \"volume\" is \"loud\", not a number)",
-       false},
+       false, "those settings start at their defaults"},
+      {"addresses no service takes",
+       [&](const fs::path&) {
+         put(R"({"update_url": "file:///srv/version.json", "poll_url": "https://polls.example/?id=1",
+                 "quick_attack": true})");
+       },
+       "holds values of the wrong kind (\"poll_url\" is \"https://polls.example/?id=1\", not an address the community "
+       "polls take (http or https, without \"?\", \"#\", \"@\" or control characters); \"update_url\" is "
+       "\"file:///srv/version.json\", not an http or https address the update check can fetch)",
+       false, "those settings start at their defaults"},
+      {"values out of their range",
+       [&](const fs::path&) {
+         put(R"({"volume": -5, "music": 99, "gfx_render_scale": 1e9, "gfx_quality": 9, "quick_attack": true})");
+       },
+       "holds values out of their range (\"gfx_quality\" is 9, not 0, 1 or 2; \"gfx_render_scale\" is 1000000000.0, "
+       "not from 0.4 to 1; \"music\" is 99, not from 0 to 1; \"volume\" is -5, not from 0 to 1)",
+       false, "those settings are held to their range"},
+      {"values of both faults",
+       [&](const fs::path&) { put(R"({"gfx_render_scale": 0, "alarm": true, "quick_attack": true})"); },
+       "holds values of the wrong kind (\"alarm\" is true, not a number) and values out of their range "
+       "(\"gfx_render_scale\" is 0, not from 0.4 to 1)",
+       false, "those of the wrong kind start at their defaults and those out of range are held to it"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -273,7 +328,7 @@ TEST_F(SettingsFile, ADamagedFileIsKeptBesideItAndSaidOnce) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_THAT(said, HasSubstr("WARN  wq_app::settings] " + path().string() + " " + c.damage));
     EXPECT_THAT(said, HasSubstr(c.moved ? ": it is kept as " + bad.string() + " and the settings start at their defaults\n"
-                                        : ": a copy is kept as " + bad.string() + "; those settings start at their defaults\n"));
+                                        : ": a copy is kept as " + bad.string() + "; " + c.then + "\n"));
     // The damaged file is kept as it was: its kind, its bytes, its link.
     struct stat kept {};
     ASSERT_EQ(::lstat(bad.c_str(), &kept), 0);
@@ -299,7 +354,9 @@ TEST_F(SettingsFile, ADamagedFileIsKeptBesideItAndSaidOnce) {
   // groups' limit, no file, or a link to a good file: nothing said, nothing kept.
   // (A folder in its place is said once and stays: StateFilesThatAreNoFiles.)
   fs::remove_all(bad);
-  for (const std::string& text : {std::string(R"({"own": [1], "volume": 0.5, "gfx_quality": 7, "ui_size": "LARGE"})"),
+  for (const std::string& text : {std::string(R"({"own": [1], "volume": 0.5, "gfx_quality": 2, "ui_size": "LARGE",
+                                                   "gfx_render_scale": 0.4000000059604645, "update_url": " ",
+                                                   "poll_url": "https://polls.example/v1"})"),
                                   padded(R"("quick_attack": true)", 5000), std::string(), std::string("->")}) {
     fs::remove_all(path());
     if (text == "->") {

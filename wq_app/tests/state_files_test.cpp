@@ -178,6 +178,7 @@ TEST(StateFilesThatAreNoFiles, AreSaidOnceKeptAndNeverWrittenOver) {
       } else {
         EXPECT_FALSE(f.save(path));
         EXPECT_TRUE(fs::is_directory(path / "inside")) << "the folder is intact";
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path.string() + ".tmp"))) << "no temporary file is left beside it";
       }
     }
   }

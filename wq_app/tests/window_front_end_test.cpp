@@ -165,6 +165,9 @@ TEST_F(WindowFrontEnd, ThePanelsSwitchesReachTheWindowAndTheWindowsReachThePanel
 
 TEST_F(WindowFrontEnd, QuitPlaysOneFarewellAndTheRunEndsWithSuccessAfterIt) {
   open();
+  // The fixture's shot (a window with a readable surface) is asked for a frame
+  // this run never reaches: a run that closes before it would end with it.
+  w().options.window_shot.reset();
   const Instant clicked = Clock::now();
   click(hud::DOOR_QUIT);
   ASSERT_TRUE(w().hud.farewell);

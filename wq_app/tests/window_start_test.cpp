@@ -396,7 +396,9 @@ TEST_F(WindowStartFiles, ALobbyFileAndAFormThatAreNotJsonAreSaidOnce) {
   start({"--windowed", "--size", "960x540", "--no-replay", "--map", "switzerland", "--res", "16x"});
   steps(3);
   ASSERT_TRUE(start_match(w(), quick_setup(w())));
-  EXPECT_EQ(count(lobby.string() + " is not a lobby file this game wrote; starting from the First-game preset\n"), 1u)
+  EXPECT_EQ(count(lobby.string() + " is not a lobby file this game wrote; starting from the First-game preset; it is "
+                                   "kept as " + lobby.string() + ".bad\n"),
+            1u)
       << log_.text();
   EXPECT_EQ(count(form.string() + " is not a form this game wrote; the Multiplayer page starts empty\n"), 1u)
       << log_.text();

@@ -271,6 +271,33 @@ TEST(Dispatch, RunModeErrorsAndLittleCores) {
   EXPECT_EQ(rec.calls, std::vector<std::string>{"playtest_experiments"});
 }
 
+// The sound board wins over every other run, and says which ones it did not run.
+TEST(Dispatch, TheSoundBoardSaysTheRunsItLeavesOut) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string said;  // empty: nothing said
+  };
+  const Case cases[] = {
+      {{"--sound-board", "b"}, ""},
+      {{"--sound-board", "b", "--headless"}, "--sound-board runs alone: --headless is not run"},
+      {{"--sound-board", "b", "--capture", "a.png", "--relay", "ws://h/"},
+       "--sound-board runs alone: --capture and --relay are not run"},
+  };
+  for (const Case& c : cases) {
+    std::string logged;
+    log::set_writer([&](std::string_view line) { logged += line; });
+    Recorder rec;
+    EXPECT_TRUE(dispatch_run_mode(windowed_options_of(c.args), rec.modes()));
+    log::set_writer(nullptr);
+    EXPECT_EQ(rec.calls, std::vector<std::string>{"sound_board_report b"});
+    if (c.said.empty()) {
+      EXPECT_THAT(logged, ::testing::Not(HasSubstr("--sound-board runs alone"))) << logged;
+    } else {
+      EXPECT_THAT(logged, HasSubstr("WARN  wq_app::windowed] " + c.said + "\n")) << logged;
+    }
+  }
+}
+
 // The state text of a front end in a timed-out step: its phase and notice,
 // each None when absent; the list of them for the clients a step pumped.
 TEST(LobbyCapture, ClientStateTexts) {

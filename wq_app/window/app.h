@@ -239,6 +239,10 @@ struct WindowState {
   // The --hash-log file, made by the run's first match (its own or an online
   // one) and kept for the rest of the run: every match's lines follow the last one's.
   std::optional<net::HashLogWriter> hash_log;
+  // The first output the command line named that was not written (the hash
+  // log cut short by a full disk, a window shot not saved): the window goes
+  // on without it, and the run ends with this error.
+  std::optional<Error> lost_output;
   std::optional<std::filesystem::path> net_form_path;
   u64 random_state = 1;
   bool game_keyboard = false;
@@ -296,6 +300,11 @@ struct WindowState {
   InterfaceShare interface_share;
   MemoryMb memory_peak;
 };
+
+// Keeps the first output of the run that was not written, for the run's end.
+inline void note_lost_output(WindowState& w, Error error) {
+  if (!w.lost_output) w.lost_output = std::move(error);
+}
 
 struct App {
   Options options;

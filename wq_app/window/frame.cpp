@@ -549,6 +549,17 @@ std::optional<std::filesystem::path> window_shot_due(const Options& o, u32 frame
   return o.window_shot;
 }
 
+std::optional<Error> unsaved_window_shot(const WindowState& w) {
+  const Options& o = w.options;
+  // With a scripted demo the path names the demo's pictures, which its own
+  // steps take.
+  const bool demo = o.type_demo || o.chat_demo || o.pages_demo || o.screens_demo || o.touch_demo || o.touch_match;
+  if (!o.window_shot || demo || w.frame.frames_presented >= o.window_shot_frame) return std::nullopt;
+  return Error(fmt::format("the window closed after {} frame{}, before frame {}, the one --window-shot-frame names",
+                           w.frame.frames_presented, w.frame.frames_presented == 1 ? "" : "s", o.window_shot_frame))
+      .context("saving " + o.window_shot->string());
+}
+
 namespace {
 
 // What the budget machine's skip of the interface pass looks at.
@@ -643,7 +654,11 @@ EncodedFrame encode_frame(WindowState& w, const gpu::Texture& texture) {
       if (render::Renderer* r = w.renderer_slot.poll_renderer()) r->draw_blit(pass);
     w.gui_painter->render(pass);
   }
-  if (shot_path) out.shot = plan_window_shot(w.gpu.device, encoder, texture);
+  if (shot_path) {
+    out.shot = plan_window_shot(w.gpu.device, encoder, texture);
+    if (!out.shot)
+      note_lost_output(w, Error("the window's surface cannot be read back").context("saving " + shot_path->string()));
+  }
   gpu::CommandBuffer commands;
   {
     game::ScopeTimer stage(game::FrameStage::Encode);
@@ -674,8 +689,12 @@ void present_frame(WindowState& w, const EncodedFrame& encoded) {
       std::vector<ui::NamedRect> painted;
       for (const ui::Rect& r : painted_areas(*w.gui)) painted.push_back({"shape", r});
       log::info(LOG_WINDOW, "window shot: painted {}", window_shot_rects(painted, w.gui->pixels_per_point()));
-    } else
+    } else {
+      // The frame and the run go on; the run ends with the shot it did not save.
       log::warn(LOG_WINDOW, "window shot: {}", saved.error().chained());
+      const std::string saving = "saving " + shot_path->string();
+      note_lost_output(w, saved.error().message().starts_with(saving) ? saved.error() : saved.error().context(saving));
+    }
   }
   {
     game::ScopeTimer stage(game::FrameStage::Present);

@@ -65,6 +65,10 @@ u64 tool_sound_id(const ArmedTool& tool);
 // The window shot of this frame, if any: `--window-shot` on its frame
 // (`--window-shot-frame`, counting presented frames from 1).
 std::optional<std::filesystem::path> window_shot_due(const Options& options, u32 frames_presented);
+// The run's error when the window closed before the frame `--window-shot`
+// saves: "saving FILE", caused by the frames it presented; none when that frame
+// came (saved, or its failure kept in `lost_output`) or no shot was asked for.
+std::optional<Error> unsaved_window_shot(const WindowState& w);
 // The shot frame's widget-info log for the log line beside it: `button "Back", …`
 // (widgets without a label left out), "none" when empty.
 std::string window_shot_widgets(const std::vector<ui::WidgetReport>& widgets);

@@ -625,8 +625,12 @@ Result<void> WindowedRun::result() {
   // The window closes: the online session is closed without its goodbye.
   if (app_.window_state && app_.window_state->online) leave_match(*app_.window_state, false);
   if (app_.stored_error) return tl::unexpected(*app_.stored_error);
-  if (app_.window_state) return finish_audio_trace(app_.window_state->audio);
-  return {};
+  if (!app_.window_state) return {};
+  WindowState& w = *app_.window_state;
+  // An output the command line named that was not written fails the run.
+  if (w.lost_output) return tl::unexpected(*w.lost_output);
+  if (std::optional<Error> unsaved = unsaved_window_shot(w)) return tl::unexpected(std::move(*unsaved));
+  return finish_audio_trace(w.audio);
 }
 
 Result<void> run_windowed(Options options) {

@@ -168,6 +168,8 @@ AdvanceServices offline_advance_services(WindowState& w) {
       log::warn(LOG_WINDOW, "the hash log {} stops: {}", w.options.hash_log ? w.options.hash_log->string() : "",
                 wrote.error().chained());
       w.hash_log.reset();
+      note_lost_output(w, wrote.error().context("writing the hash log " +
+                                                (w.options.hash_log ? w.options.hash_log->string() : std::string())));
     };
   return services;
 }

@@ -461,6 +461,8 @@ void finish_hash_log(WindowState& w) {
   if (Result<void> wrote = net::append_hash_log(*w.hash_log, c.lockstep ? &*c.lockstep : nullptr); !wrote) {
     log::error(LOG_WINDOW, "hash log: {}", wrote.error().chained());
     w.hash_log.reset();
+    note_lost_output(w, wrote.error().context("writing the hash log " +
+                                              (w.options.hash_log ? w.options.hash_log->string() : std::string())));
     hud::push_feed_message(w.hud, fmt::format("Could not write the hash log: {}", wrote.error().chained()), RED, 3,
                            w.frame.seconds);
   }

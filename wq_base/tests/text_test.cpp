@@ -46,5 +46,24 @@ TEST(OneLineText, ControlCharactersAreWrittenOut) {
   for (const Case& c : cases) EXPECT_EQ(one_line_text(c.text), c.shown) << c.text;
 }
 
+// A quoted text is kept short, never cut inside a code point.
+TEST(CutText, ALongTextIsCutAtAWholeCodePoint) {
+  struct Case {
+    std::string text;
+    usize most;
+    std::string cut;
+  };
+  const Case cases[] = {
+      {"seven", 5, "seven"},
+      {"sevens", 5, "se\u2026"},
+      {std::string(100000, '7'), 10, "7777777\u2026"},
+      // The cut would fall inside "é" (two bytes at 6 and 7): it goes before it.
+      {"abcdef\u00e9gh", 10, "abcdef\u00e9gh"},
+      {"abcdef\u00e9ghij", 10, "abcdef\u2026"},
+      {"abcdefg\u00e9hij", 10, "abcdefg\u2026"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cut_text(c.text, c.most), c.cut) << c.text.substr(0, 20);
+}
+
 }  // namespace
 }  // namespace wq

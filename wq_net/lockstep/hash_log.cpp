@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,6 +23,28 @@ u32 step_count_of(const Lockstep& ls) { return ls.next_turn > ls.paused_turns ? 
 
 tl::unexpected<Error> refused(std::string_view why) {
   return fail(fmt::format("--hash-log needs a regular file (or a path where one can be made), and {}", why));
+}
+
+// Writes the whole lines and hands them to the file. A write the disk cuts
+// short (a full disk, a limit on the size of files) is taken back to the last
+// whole line and the file is closed: a log never ends inside a line. The
+// error names the file system's cause.
+Result<void> write_whole_lines(std::FILE*& file, std::string_view lines) {
+  // Every call hands its lines on whole, so the file's size is where they begin.
+  struct stat st {};
+  const off_t before = ::fstat(::fileno(file), &st) == 0 ? st.st_size : -1;
+  errno = 0;
+  if (std::fwrite(lines.data(), 1, lines.size(), file) == lines.size() && std::fflush(file) == 0) return {};
+  const int code = errno != 0 ? errno : EIO;
+  // The stream may still hold part of the lines: it goes, then the file is
+  // cut back through a descriptor of its own.
+  const int kept = ::dup(::fileno(file));
+  std::fclose(std::exchange(file, nullptr));
+  if (kept >= 0) {
+    if (before >= 0) (void)::ftruncate(kept, before);
+    ::close(kept);
+  }
+  return fail(system_sentence(code));
 }
 
 }  // namespace
@@ -80,11 +103,7 @@ void start_hash_log_match(HashLogWriter& writer) {
 
 Result<void> append_hash_log_line(HashLogWriter& writer, u32 step, u64 hash) {
   if (writer.file_ == nullptr) return fail("the hash log is closed");
-  const std::string line = hash_log_line(step, hash);
-  if (std::fwrite(line.data(), 1, line.size(), writer.file_) != line.size() || std::fflush(writer.file_) != 0) {
-    const int code = errno;
-    return fail(system_sentence(code != 0 ? code : EIO));
-  }
+  WQ_CHECK(write_whole_lines(writer.file_, hash_log_line(step, hash)));
   // A match of the lockstep that follows writes from its own first line.
   writer.first_.reset();
   return {};
@@ -104,10 +123,7 @@ Result<void> append_hash_log(HashLogWriter& writer, const Lockstep* ls) {
   const std::span<const std::pair<u32, u64>> fresh = pairs.subspan(writer.written_);
   std::string block = hash_log_line(fresh.front().first, fresh.front().second);
   hash_log_items(fresh.subspan(1), block);
-  if (std::fwrite(block.data(), 1, block.size(), writer.file_) != block.size() || std::fflush(writer.file_) != 0) {
-    const int code = errno;
-    return fail(system_sentence(code != 0 ? code : EIO));
-  }
+  WQ_CHECK(write_whole_lines(writer.file_, block));
   writer.written_ = ls->hash_log->size();
   return {};
 }

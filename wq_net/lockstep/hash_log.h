@@ -65,7 +65,10 @@ class HashLogWriter {
 // of them, even when its first line is the last match's first line.
 void start_hash_log_match(HashLogWriter& writer);
 // One line of a match that steps without a `Lockstep` (the window's own
-// offline match, a line a tick as the headless run writes them).
+// offline match, a line a tick as the headless run writes them). A write that
+// fails (a full disk, `ulimit -f`) is taken back to the last whole line and
+// closes the log; the error is the file system's ("File too large"). The same
+// holds for `append_hash_log`.
 Result<void> append_hash_log_line(HashLogWriter& writer, u32 step, u64 hash);
 
 // A hash log file opened for writing at its end, made when it is missing.

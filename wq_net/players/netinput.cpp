@@ -22,13 +22,14 @@ namespace wq::net {
 
 namespace {
 
-// The longest line of input that is read; a longer one ends the input.
+// The most of one line of input that is kept: a longer line is no command
+// and is skipped, read to its end without being kept.
 constexpr usize INPUT_LINE_MOST = usize{64} << 10;
 
 // Standard input read from the descriptor itself: a reader blocked in the
 // standard library's own stream would hold that stream's lock, and the main
 // thread's flush of every stream at the end of a stopped run would wait for
-// the next line. A line longer than INPUT_LINE_MOST ends the input.
+// the next line.
 class StandardInputBuffer : public std::streambuf {
  protected:
   int_type underflow() override {
@@ -38,10 +39,6 @@ class StandardInputBuffer : public std::streambuf {
       const ssize_t n = ::read(STDIN_FILENO, buffer_, sizeof buffer_);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return traits_type::eof();
-      const std::string_view got(buffer_, static_cast<usize>(n));
-      if (const usize nl = got.rfind('\n'); nl != std::string_view::npos) line_ = got.size() - nl - 1;
-      else line_ += got.size();
-      if (line_ > INPUT_LINE_MOST) return traits_type::eof();
       setg(buffer_, buffer_, buffer_ + n);
       return traits_type::to_int_type(*gptr());
     }
@@ -56,7 +53,6 @@ class StandardInputBuffer : public std::streambuf {
 
  private:
   char buffer_[4096];
-  usize line_ = 0;  // the bytes of the line being read so far
 };
 
 }  // namespace
@@ -127,11 +123,45 @@ std::optional<TestPlayerCommand> parse_test_player_command(std::string_view line
   return std::nullopt;
 }
 
+namespace {
+
+// The length of the text's front that ends on a whole code point: a sequence
+// cut at the text's end is left out, to be read with the bytes that follow.
+usize whole_code_points(std::string_view s) {
+  for (usize back = 1; back <= 4 && back <= s.size(); ++back) {
+    const u8 b = static_cast<u8>(s[s.size() - back]);
+    if ((b & 0xC0) == 0x80) continue;
+    const usize length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    return length > back ? s.size() - back : s.size();
+  }
+  return s.size();
+}
+
+}  // namespace
+
 std::optional<std::string> next_input_line(std::istream& in) {
   std::string line;
-  if (!std::getline(in, line)) return std::nullopt;
+  bool any = false;
+  bool long_line = false;  // past INPUT_LINE_MOST: checked as it comes, not kept
+  std::streambuf* source = in.rdbuf();
+  for (int c = source->sbumpc(); c != std::char_traits<char>::eof(); c = source->sbumpc()) {
+    any = true;
+    if (c == '\n') break;
+    line.push_back(static_cast<char>(c));
+    if (line.size() > INPUT_LINE_MOST) {
+      // Its whole code points are looked at and let go; a cut one waits for the rest.
+      const usize whole = whole_code_points(line);
+      if (!valid_utf8(std::string_view(line).substr(0, whole))) return std::nullopt;
+      line.erase(0, whole);
+      long_line = true;
+    }
+  }
+  if (!any) return std::nullopt;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (!valid_utf8(line)) return std::nullopt;
+  // A line longer than any command is skipped as every other line that is
+  // not one: the reader goes on with the next.
+  if (long_line) return std::string();
   return line;
 }
 

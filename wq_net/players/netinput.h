@@ -46,7 +46,8 @@ inline std::optional<TestPlayerCommand> parse_net_input_line(std::string_view li
 
 // The next line of `in` without its line feed or carriage return and line
 // feed; none at the end of the input or on a read error (text that is not
-// UTF-8 counts as one).
+// UTF-8 counts as one). A line of more than 64 KiB is no command: it is read
+// to its end, checked, and given as an empty line, which is skipped.
 std::optional<std::string> next_input_line(std::istream& in);
 
 // The player's end of the reader.

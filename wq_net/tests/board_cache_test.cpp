@@ -141,14 +141,15 @@ TEST_F(BoardCacheFile, TheSizeLimitIsTestedBeforeParsing) {
 }
 
 TEST_F(BoardCacheFile, AFailedRenameLeavesWhatWasThere) {
-  // A folder where the file should go: the rename over it fails.
+  // A folder where the file should go: the write is refused before its
+  // temporary file is made, and the folder stays.
   const fs::path p = dir_ / "board.json";
   fs::create_directories(p / "kept");
   auto written = write_board_cache(p, sample());
   ASSERT_FALSE(written);
-  EXPECT_FALSE(written.error().message().empty());
+  EXPECT_EQ(written.error().chained(), p.string() + " is a folder, not a file: it is not written over");
   EXPECT_TRUE(fs::is_directory(p / "kept"));
-  EXPECT_EQ(slurp(dir_ / "board.json.tmp"), board_cache_text(sample()));
+  EXPECT_FALSE(fs::exists(dir_ / "board.json.tmp"));
 }
 
 TEST(BoardCacheClock, SecondsBefore1970AreZero) {
