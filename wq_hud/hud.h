@@ -554,7 +554,6 @@ struct Hud {
   // Under the pointer, refilled every frame: another realm's unit (its id), and
   // what an attack at the pointer would carry.
   std::optional<u32> hover_target;
-  std::vector<u16> target_realms;  // the realms marked as targets, for their labels' reticle
   std::vector<ui::Rect> world_label_rects;  // the labels the world pass placed this frame
   std::optional<ui::Rect> own_label_rect;   // the player's own label among them, placed first
   std::optional<view::AttackPreview> attack_preview;
@@ -595,9 +594,6 @@ struct Hud {
   // The bombs of other realms that went off over the local realm this match
   // (the end screen's minute line).
   u32 bombs_taken = 0;
-  // The start gate deals three of the six cultures (the lobby's "3 random
-  // cultures"); else all six and the Random card.
-  bool gate_deals_three = true;
   // The deal a match that began from the relay's start gives the start gate:
   // the lobby's deal and the seat's seed (the match seed XOR the realm); none
   // with cultures off and for a match of this machine's own.

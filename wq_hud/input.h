@@ -26,6 +26,7 @@ struct NeighbourMarks;
 namespace wq::hud {
 
 struct StartPins;
+struct CultureMark;  // wq_hud/panels/culture_chips.h
 
 // The minimap's RGBA picture and its generation.
 struct MinimapPicture {
@@ -243,6 +244,9 @@ struct HudInput {
   std::optional<LessonWorldSpot> lesson_world_spot;
   bool replay_playing = false;
   bool replay_available = false;  // a replay of this match can be watched
+  // The touch bar's top strip (Menu, Realms, Research) stays away this frame:
+  // while a replay plays its bar takes the top centre.
+  bool hide_touch_strip = false;
   const view::StartView* start_view = nullptr;  // the spawn phase's start layout, while it shows
   std::span<const FrontPoint> front_points;
   std::span<const PaceWord> attack_pace_words;
@@ -273,6 +277,8 @@ struct HudInput {
   std::span<const WorldTag> world_tags;  // planes, hubs, troops, floating texts and alerts
   std::span<const NukeTag> nuke_tags;    // the warheads in flight by launcher
   const StartPins* start_pins = nullptr;  // the dealt starts' pins, while they show
+  // The culture marks over the world this frame (the culture effects layer's).
+  std::span<const CultureMark> culture_marks;
   const view::NeighbourMarks* neighbour_marks = nullptr;  // the neighbours' labels and arrows on the screen
   // The beam notice over the whole screen while it runs: whose name it calls out
   // and how far it has come (0 to 1).

@@ -103,6 +103,9 @@ void mirror_settings_at_start(WindowState& w) {
   hud.backdrop = w.backdrop.mode;
   hud.ui_size = w.layout.ui_size;
   hud.handheld = w.options.touch;
+  // The game's own keyboard stands in for a phone's: its settings row is
+  // offered to a handheld window.
+  hud.game_keyboard_offered = w.options.touch ? 1 : 0;
   w.settings_mirror = {w.sound, w.game_keyboard, w.quick_attack, w.backdrop.mode, w.layout.ui_size};
 }
 

@@ -198,7 +198,11 @@ void jam_static_area(const ui::Area& area, ui::Context& ctx, ui::Rect rect, f32 
   const auto channel = [](f32 v) { return static_cast<u8>(std::clamp(v, 0.0f, 255.0f)); };
   area.show(ctx, [&](ui::Ui& ui) {
     ui::Painter& p = ui.painter();
-    p.rect_filled(rect, ui::CornerRadius::same(4), ui::Color32::from_rgba_unmultiplied(8, 10, 18, channel(74 * strength)));
+    // The shade's bytes are stored as given (premultiplied); at alpha 0 it is
+    // left clear, so a static at no strength shows nothing.
+    const u8 shade = channel(74 * strength);
+    p.rect_filled(rect, ui::CornerRadius::same(4),
+                  shade == 0 ? ui::TRANSPARENT : ui::Color32::from_rgba_premultiplied(8, 10, 18, shade));
     if (!texture) return;
     const u8 grey = channel(0.27450982f * 255 * strength + 0.5f);
     jam_static_quads(p, *texture, rect, offset, k, ui::Color32::from_rgba_premultiplied(grey, grey, grey, grey));

@@ -82,7 +82,8 @@ void catch_up_panel(ui::Ui& ui, f32 seconds_left, f32 fraction);
 ui::Rect hud_window(const ui::Area& area, ui::Context& ctx, f32 seconds_left, f32 fraction);
 
 // "jam_static": the static over the rectangle at strength `strength` (0 to 1):
-// a shade rgb(8,10,18) at alpha 74 × strength with corner radius 4, then, when
+// a shade of the premultiplied bytes (8, 10, 18, 74 × strength) with corner
+// radius 4 (clear at alpha 0), then, when
 // the picture exists, the picture tinted grey at alpha 0.2745 × 255 × strength.
 void jam_static_area(const ui::Area& area, ui::Context& ctx, ui::Rect rect, f32 strength,
                      std::optional<ui::TextureId> texture, ui::Vec2 offset, f32 k);

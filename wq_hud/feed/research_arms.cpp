@@ -96,6 +96,14 @@ bool first_research(const sim::Match& m, u16 you, TechId tech, std::span<const s
   return (bits & bit) && !own.empty() && own.front() == tech && (bits & ~(own_bits | culture_bits)) == 0;
 }
 
+std::optional<sim::UnitKind> structure_opened_by(sim::TechId tech) {
+  switch (tech) {
+    case sim::TechId::Satellites: return sim::UnitKind::LaunchPad;
+    case sim::TechId::Wanderburg: return sim::UnitKind::Fortress;
+    default: return std::nullopt;
+  }
+}
+
 void research_done(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::ResearchDone& e) {
   const u16 you = *turn.local;
   const sim::Culture culture = sim::realm_culture(m, you);
@@ -110,6 +118,11 @@ void research_done(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev
     if (sim::pick_def_in_match(m, static_cast<sim::PickKind>(pick)).research != static_cast<u8>(e.tech)) continue;
     if (std::ranges::find(s.path_kinds_opened, static_cast<u8>(kind)) == s.path_kinds_opened.end())
       s.path_kinds_opened.push_back(static_cast<u8>(kind));
+  }
+  // The building a project opens is marked new on its tile until the tile is used.
+  if (const std::optional<sim::UnitKind> opened = structure_opened_by(e.tech)) {
+    const u8 kind = static_cast<u8>(*opened);
+    if (std::ranges::find(hud.new_kinds, kind) == hud.new_kinds.end()) hud.new_kinds.push_back(kind);
   }
   std::string target;
   for (const std::string& line : project_effect_lines(m, you, static_cast<u8>(e.tech))) {

@@ -1,5 +1,7 @@
 #include "wq_hud/campaign/scenes/cutscene.h"
 #include "wq_hud/frame/frame.h"
+
+#include "wq_hud/frame/culture_effects.h"
 #include "wq_hud/touchaim/reticle.h"
 #include "wq_hud/touchaim/touch_bar.h"
 
@@ -163,6 +165,7 @@ void per_frame_copies(Frame& f) {
   mark(f, "4");
   copy_frame_state(f.hud, f.in);
   f.hud.target.hover_note.reset();  // posted again by this frame's code
+  follow_selected_wanderburg(f.hud, f.in);
 }
 
 void own_jam_timer_list(Frame& f) {
@@ -256,7 +259,7 @@ void start_marks_and_selection(Frame& f) {
   if (f.in.start_view) draw_start_view_overlay(f.ctx, *f.in.start_view, neighbour_marks_scale(f));
   const bool weapon_aim = f.hud.aim_mode == static_cast<u8>(AimMode::Bomb);
   f.hud.world_label_rects =
-      world_overlay_pass(f.ctx, f.in, f.pointer, weapon_aim, f.anchors, f.hud.target_realms, &f.hud.own_label_rect);
+      world_overlay_pass(f.ctx, f.in, f.pointer, weapon_aim, f.anchors, f.hud.marked_realms, &f.hud.own_label_rect);
 }
 
 // The jam timers over the jammed realms (the local realm's own, then
@@ -285,12 +288,31 @@ void neighbour_labels(Frame& f) {
                         neighbour_marks_scale(f));
 }
 
-// The start pins, the picks' floaters, the jam and laser tags, the realm pointers.
+// The culture powers over the map, after the jam tags: their tags keep clear
+// of the panels' rectangles and of the player's own label, placed before them.
+void culture_specials(Frame& f) {
+  if (!f.match.settings.cultures) return;
+  std::vector<ui::Rect> avoided;
+  for (const ui::NamedRect& r : f.anchors) avoided.push_back(r.rect);
+  if (f.hud.own_label_rect) avoided.push_back(*f.hud.own_label_rect);
+  culture_effects_layer(f.ctx, {.match = &f.match,
+                                .marks = f.in.culture_marks,
+                                .fronts = f.in.front_labels,
+                                .anchors = f.in.realm_anchors,
+                                .unit_marks = f.in.unit_marks,
+                                .avoided = avoided,
+                                .seconds = f.in.anim_time,
+                                .camera_distance = f.in.camera_distance});
+}
+
+// The start pins, the picks' floaters, the jam and laser tags, the culture
+// specials, the realm pointers.
 void map_tags(Frame& f) {
   mark(f, "13");
   if (f.in.start_pins) start_pins_overlay(f.ctx, *f.in.start_pins, f.in.anim_time, neighbour_marks_scale(f));
   draw_pick_overlay(f.ctx, f.in, f.phone());
   jam_tags_step(f);
+  culture_specials(f);
   if (!f.in.realm_pointers.empty()) {
     ui::Painter p = ui::hud_layer_ui(f.ctx, ui::Id::make("realm_pointers"), ui::Order::Background);
     draw_realm_pointers(p, f.match, f.in.realm_pointers);

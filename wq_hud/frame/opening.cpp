@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "wq_hud/input.h"
 #include "wq_hud/jam/support.h"
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/warboard/jam_timers.h"
@@ -13,6 +14,14 @@ namespace wq::hud {
 void copy_frame_state(Hud& hud, const HudInput& input) {
   hud.view_footprint = input.view_footprint;
   hud.touch_chip.reset();
+}
+
+void follow_selected_wanderburg(Hud& hud, const HudInput& input) {
+  hud.followed_wanderburg.reset();
+  if (!input.match || !input.selected_unit || *input.selected_unit >= input.match->units.size()) return;
+  const sim::Unit& u = input.match->units[*input.selected_unit];
+  if (!u.alive || u.kind != sim::UnitKind::Fortress || (input.local_realm && u.owner == *input.local_realm)) return;
+  hud.followed_wanderburg = *input.selected_unit;
 }
 
 void build_jam_list(std::vector<JamTimer>& out, const sim::Match& match, u16 local, Hud& hud) {

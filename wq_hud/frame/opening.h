@@ -13,6 +13,10 @@ namespace wq::hud {
 
 // Step 4: the view footprint copied, the touch chip dropped (this frame's prompts set it again).
 void copy_frame_state(Hud& hud, const HudInput& input);
+// The Wanderburg whose state line the pointer's prompt shows: the selected
+// unit when it is a live Wanderburg of another realm (the player's own gets its
+// march prompt instead), none otherwise.
+void follow_selected_wanderburg(Hud& hud, const HudInput& input);
 // Step 5: the tracked satellites purged of slots that lost their unit, and the
 // jam lists rebuilt (the own list, then everybody else's without the own targets); emptied when the local realm is unknown or past the realm list.
 void rebuild_jam_list(Hud& hud, const sim::Match& match, std::optional<u16> local);

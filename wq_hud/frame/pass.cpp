@@ -62,30 +62,6 @@ void draw_pending_orders(ui::Context& ctx, std::span<const PendingMark> marks) {
   }
 }
 
-// The culture marks over the world and the powers they show, in the culture
-// effects layer.
-void draw_culture_marks(ui::Context& ctx, const HudPassEnv& env) {
-  const sim::Match& m = *env.match;
-  if (!m.settings.cultures) return;
-  std::vector<CultureMark> built;
-  if (!env.culture_marks)
-    built = frame_culture_marks(m, env.view, env.camera, env.surface_width, env.surface_height, ctx.pixels_per_point(),
-                                *env.hud, env.local_realm);
-  const std::span<const CultureMark> marks = env.culture_marks ? *env.culture_marks : std::span<const CultureMark>(built);
-  // The tags keep clear of the panels this frame's HUD has drawn and of the
-  // player's own label, placed before them.
-  std::vector<ui::Rect> panels;
-  for (const ui::NamedRect& r : ui::anchor_rects(ctx)) panels.push_back(r.rect);
-  if (env.hud->own_label_rect) panels.push_back(*env.hud->own_label_rect);
-  culture_effects_layer(ctx, {.match = &m,
-                              .marks = marks,
-                              .fronts = env.front_labels,
-                              .anchors = env.realm_anchors,
-                              .unit_marks = env.unit_marks,
-                              .avoided = panels,
-                              .seconds = env.seconds,
-                              .camera_distance = env.camera.distance});
-}
 
 }  // namespace
 
@@ -147,6 +123,23 @@ std::optional<ui::Rect> drag_box_of(std::optional<ui::Pos2> a, std::optional<ui:
   return ui::Rect{{lo(a->x, b->x), lo(a->y, b->y)}, {hi(a->x, b->x), hi(a->y, b->y)}};
 }
 
+std::vector<RealmPointer> realm_pointers_of(const sim::Match& m, std::optional<u16> local,
+                                            std::span<const RealmAnchor> anchors, ui::Rect screen, f32 inset) {
+  std::vector<RealmPointer> out;
+  if (!local || *local >= m.players.size() || !m.players[*local].alive || m.spawn_phase) return out;
+  const auto anchor = std::ranges::find(anchors, *local, &RealmAnchor::realm);
+  if (anchor == anchors.end()) return out;
+  const ui::Pos2 at{anchor->x, anchor->y};
+  if (screen.contains(at) || std::isnan(at.x) || std::isnan(at.y)) return out;
+  const ui::Pos2 c = screen.center();
+  const ui::Vec2 d = at - c;
+  const f32 half_x = std::max(screen.width() / 2 - inset, 1.0f), half_y = std::max(screen.height() / 2 - inset, 1.0f);
+  // The share of the way to the label at which the line meets the inset edge.
+  const f32 t = std::min(d.x != 0 ? half_x / std::abs(d.x) : 1e30f, d.y != 0 ? half_y / std::abs(d.y) : 1e30f);
+  out.push_back({c.x + d.x * t, c.y + d.y * t, *local, std::atan2(d.y, d.x)});
+  return out;
+}
+
 HudInput hud_input_of(const HudPassEnv& env) {
   HudInput in;
   in.match = env.match;
@@ -175,6 +168,8 @@ HudInput hud_input_of(const HudPassEnv& env) {
   if (env.match) in.marked_point = minimap_marked_point(*env.match, env.selected_unit);
   in.replay_playing = env.replay_playing;
   in.replay_available = env.replay_available;
+  // The replay bar stands at the top centre, where the touch strip would.
+  in.hide_touch_strip = env.replay_playing;
   in.start_view = env.start_view;
   in.front_points = env.front_points;
   in.attack_pace_words = env.attack_pace_words;
@@ -218,9 +213,26 @@ void hud_draw_pass(ui::Context& ctx, const HudPassEnv& env) {
   HudInput in = hud_input_of(env);
   const std::vector<HudInput::RealmPairPoint> meeting = realm_meeting_points(*env.match, env.local_realm);
   in.realm_pair_points = meeting;
+  // The HUD draws at its zoom over a match: the pointers keep to the zoomed screen.
+  const f32 zoom = env.hud->menu_flag ? 1.0f : env.hud->hud_scale;
+  const ui::Rect screen = ctx.screen_rect();
+  const std::vector<RealmPointer> pointers = realm_pointers_of(
+      *env.match, env.local_realm, env.realm_anchors,
+      ui::Rect{{screen.min.x * zoom, screen.min.y * zoom}, {screen.max.x * zoom, screen.max.y * zoom}});
+  in.realm_pointers = pointers;
+  // The culture marks: the window's when it laid them out, else laid out here;
+  // none with cultures off. The frame's marks step draws them.
+  std::vector<CultureMark> culture_marks;
+  if (env.match->settings.cultures) {
+    if (env.culture_marks) in.culture_marks = *env.culture_marks;
+    else {
+      culture_marks = frame_culture_marks(*env.match, env.view, env.camera, env.surface_width, env.surface_height,
+                                          ctx.pixels_per_point(), *env.hud, env.local_realm);
+      in.culture_marks = culture_marks;
+    }
+  }
   *env.actions = run_hud(ctx, *env.hud, in);
   draw_pending_orders(ctx, env.pending_marks);
-  draw_culture_marks(ctx, env);
   raise_own_marks(ctx);
   lift_layers_above_finger(ctx, *env.hud);
 }

@@ -90,6 +90,13 @@ std::vector<CultureMark> frame_culture_marks(const sim::Match& match, const view
 // The HudInput of a pass over a match.
 HudInput hud_input_of(const HudPassEnv& env);
 
+// The pointer to the local realm's label when the camera has left it off the
+// screen: on the line from the screen's centre to the label, `inset` inside the
+// screen's edge, turned toward the label. None without a living local realm,
+// in the spawn phase, or while its label stands on the screen.
+std::vector<RealmPointer> realm_pointers_of(const sim::Match& match, std::optional<u16> local,
+                                            std::span<const RealmAnchor> anchors, ui::Rect screen, f32 inset = 28);
+
 // The window's pass: the menu frame without a match; over one, the match HUD
 // (timed as the frame's HUD stage), the waiting orders' marks and the layers
 // lifted above the finger. The window's action list is replaced by this pass's.

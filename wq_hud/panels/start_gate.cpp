@@ -12,7 +12,6 @@
 #include "wq_hud/cultures/deal.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
-#include "wq_hud/prompts/prompt_texts.h"
 #include "wq_hud/screens/culture_host.h"
 #include "wq_hud/screens/culture_screen.h"
 #include "wq_sim/cultures/cultures.h"
@@ -28,6 +27,7 @@
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panel_box.h"
 #include "wq_ui/widgets/panels.h"
+#include "wq_view/draw/realm_colour.h"
 
 namespace wq::hud {
 namespace {
@@ -54,8 +54,7 @@ ui::Color32 gate_row_colour(const sim::Match& m, const sim::Realm& r) {
       default: return GATE_PURPLE;
     }
   }
-  const std::array<u8, 4> c = realm_colour_rgba(r);
-  return ui::Color32::from_rgb(c[0], c[1], c[2]);
+  return ui::realm_label_colour(r);
 }
 
 template <class Status>
@@ -300,11 +299,13 @@ bool start_gate_picker(ui::Context& ctx, Hud& hud, const HudInput& in, HudAction
   }
   const u16 local = *in.local_realm;
   if (!hud.culture_screen || !hud.culture_screen_gate) {
-    // The gate's deal, seeded by the seat: three of the six when the lobby deals
-    // three, else all six and the Random card; the match's start gives both.
-    const bool three = hud.forced_deal ? hud.forced_deal->deal_three : hud.gate_deals_three;
+    // The gate's deal, seeded by the seat: three of the six when the deal is of
+    // three, else all six and the Random card. A start from the relay gives the
+    // lobby's deal and seed; otherwise the player's own set-up deals. The card
+    // the player last chose is the one in focus when the deal holds it.
+    const bool three = hud.forced_deal ? hud.forced_deal->deal_three : hud.match_choices.deal;
     const u64 seed = hud.forced_deal ? hud.forced_deal->seed : static_cast<u64>(local) ^ m.settings.seed;
-    hud.culture_screen = deal_cultures(NO_CARD, three, seed, true);
+    hud.culture_screen = deal_cultures(hud.match_choices.culture, three, seed, true);
     hud.culture_screen_gate = true;
   }
   CultureChoiceState& screen = *hud.culture_screen;

@@ -27,7 +27,7 @@ constexpr ui::Color32 STRIP_TRACK = ui::Color32::from_rgb(8, 10, 18);
 constexpr ui::Color32 STRIP_FILL = ui::Color32::from_rgb(255, 205, 82);
 constexpr ui::Color32 STRIP_SECONDS = ui::Color32::from_rgb(132, 142, 166);
 constexpr ui::Vec2 STRIP_BAR{380, 6};
-constexpr f32 STRIP_TITLE_SMALLEST = 14;
+constexpr f32 STRIP_TITLE_SIZE = 20;
 constexpr u64 START_NOW_TARGET = 18;
 
 }  // namespace
@@ -71,18 +71,13 @@ bool start_now_allowed(const sim::Match& m, std::optional<u16> local, std::optio
 }
 
 f32 start_choice_narrowest(ui::Context& ctx, const sim::Match& m, std::optional<u16> local) {
-  return ctx.layout_no_wrap(start_choice_title(m, local), ui::display_font(STRIP_TITLE_SMALLEST), STRIP_TEXT)->size().x;
+  return ctx.layout_no_wrap(start_choice_title(m, local), ui::display_font(STRIP_TITLE_SIZE), STRIP_TEXT)->size().x;
 }
 
 void start_choice_panel(ui::Ui& ui, const StartChoice& in) {
   const f32 width = std::min(in.width.value_or(STRIP_BAR.x), STRIP_BAR.x);
-  // A narrower column sets the title smaller, down to 14, to keep it on its line.
   const std::string title = start_choice_title(in.match, in.local);
-  f32 size = 20;
-  while (size > STRIP_TITLE_SMALLEST &&
-         ui.ctx().layout_no_wrap(title, ui::display_font(size), STRIP_TEXT)->size().x > width)
-    size -= 1;
-  ui::Label(ui::LayoutJob::simple_singleline(title, ui::display_font(size), STRIP_TEXT)).ui(ui);
+  ui::Label(ui::LayoutJob::simple_singleline(title, ui::display_font(STRIP_TITLE_SIZE), STRIP_TEXT)).ui(ui);
   ui::Label(ui::LayoutJob::simple(start_choice_message(in.match, in.local, in.marked, in.touch), ui::body_font(13),
                                   STRIP_TEXT, width))
       .ui(ui);

@@ -57,8 +57,8 @@ bool start_now_offered(const sim::Match& match, std::optional<u16> local, bool r
 bool start_now_allowed(const sim::Match& match, std::optional<u16> local, std::optional<u32> pressed_at, bool pause_open,
                        bool replay_playing);
 
-// The narrowest text column the strip takes: its title on one line at the
-// smallest size a narrow window sets it in (the start-now row is narrower).
+// The narrowest text column the strip takes: its title on one line at its
+// size, 20 (the start-now row is narrower).
 f32 start_choice_narrowest(ui::Context& ctx, const sim::Match& match, std::optional<u16> local);
 // The strip's contents; "Start now" (Enter) pushes `StartNow` and records the tick.
 void start_choice_panel(ui::Ui& ui, const StartChoice& in);

@@ -214,8 +214,9 @@ std::optional<usize> phone_chip_run(ui::Ui& row, f32 s, f32 height, std::span<co
                galley, colour);
     } else {
       // A squeezed chip breaks its label between words, on two rows centred
-      // in the room left of its mark; a word still too wide is drawn smaller.
-      galley = ui::whole_words_galley(row.ctx(), c.label, 15 * s * text_scale, colour, room, 2, true);
+      // in the room left of its mark, at the chip's own size; a word still too
+      // wide is cut with "…".
+      galley = ui::whole_words_galley(row.ctx(), c.label, 15 * s * text_scale, colour, room, 2, true, 1.0f);
       const f32 cx = rect.min.x + edge + accent + room / 2;
       p.galley({cx - galley->rect.min.x - galley->size().x / 2, rect.center().y - galley->rect.min.y - galley->size().y / 2},
                galley, colour);

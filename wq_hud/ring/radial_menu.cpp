@@ -12,6 +12,7 @@
 #include "wq_hud/lists/list_builders.h"
 #include "wq_hud/ring/ring_card.h"
 #include "wq_hud/ring/ring_wedges.h"
+#include "wq_sim/game/match.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
@@ -21,6 +22,7 @@
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_view/draw/realm_colour.h"
 
 namespace wq::hud {
 namespace {
@@ -166,6 +168,11 @@ std::pair<std::string, std::string> ring_label_lines(std::string_view label) {
   return {std::string(label.substr(0, space)), std::string(second.substr(0, LINE))};
 }
 
+std::optional<ui::Color32> ring_card_realm_colour(const sim::Match& match, const RingWedge& w) {
+  if (!w.realm_card || *w.realm_card >= match.players.size()) return std::nullopt;
+  return ui::opaque_colour(ui::realm_colour(match.players[*w.realm_card]));
+}
+
 void ring_choice_actions(const RingWedge& w, HudActions& actions) {
   if (w.first_order) actions.push_back(hud_action::Order{*w.first_order});
   if (w.second_order) actions.push_back(hud_action::Order{*w.second_order});
@@ -269,7 +276,8 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
     const ui::Rect at = ring_card_rect(g, c, TOUCH_CARD_HEIGHT * s, screen);
     const bool finger_down = pointer_down(ctx);
     const ui::Area area = ui::Area(ui::Id::make("ring_card")).order(ui::Order::Foreground).fixed_pos(at.min);
-    ring_card_area(area, ctx, s, std::nullopt, [&](ui::Ui& inner) { ring_card(inner, width, s, choice, finger_down); });
+    ring_card_area(area, ctx, s, described ? ring_card_realm_colour(match, *described) : std::nullopt,
+                   [&](ui::Ui& inner) { ring_card(inner, width, s, choice, finger_down); });
   } else if (described) {
     if (!g.touch && hovered && described == &wedges[*hovered]) {
       p.text({c.x, c.y + g.outer + 16}, ui::Align2::center_top(), described->label, ui::body_font(13),
@@ -284,7 +292,7 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
     const ui::Area area =
         ui::Area(ui::Id::make("ring_card")).order(ui::Order::Foreground).interactable(false).fixed_pos(card.min);
     const f32 margin = area_box(ctx, BoxedArea::RingCard, {.scale = s}).margin.x;
-    ring_card_area(area, ctx, s, std::nullopt, [&](ui::Ui& inner) {
+    ring_card_area(area, ctx, s, ring_card_realm_colour(match, *described), [&](ui::Ui& inner) {
       inner.allocate_exact_size({std::max(width - 2 * margin, 0.0f), std::max(height - 2 * margin, 0.0f)},
                                 ui::Sense::hover());
       ring_card_body(inner.painter(), card, *described, s, false);

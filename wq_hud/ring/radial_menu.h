@@ -87,5 +87,8 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
 
 // The actions of choosing a wedge: its orders, its realm lit, its unit selected.
 void ring_choice_actions(const RingWedge& wedge, HudActions& actions);
+// The ring card's border colour: that of the realm the wedge names (opaque),
+// none when it names no realm of the match.
+std::optional<ui::Color32> ring_card_realm_colour(const sim::Match& match, const RingWedge& wedge);
 
 }  // namespace wq::hud

@@ -400,6 +400,42 @@ TEST_F(PointerPrompt, TheWanderburgsStateLineByViewerAndGun) {
   EXPECT_FALSE(wanderburg_status_line(m_, true, 1, slot + 1)) << "no Wanderburg in the slot";
 }
 
+// A selected Wanderburg of another realm is followed: the prompt shows its
+// state line. The player's own keeps its march prompt; other units follow none.
+TEST_F(PointerPrompt, ASelectedForeignWanderburgIsFollowed) {
+  const u32 theirs = put_unit(m_, 2, UnitKind::Fortress, tile(150, 50), sim::UnitData::Fortress{.health = 40'000});
+  const u32 ours = put_unit(m_, 1, UnitKind::Fortress, tile(50, 50), sim::UnitData::Fortress{.health = 40'000});
+  const u32 city = put_structure(m_, 2, UnitKind::City, tile(160, 60));
+  m_.tick = 1000;
+  struct Case {
+    const char* what;
+    std::optional<u32> selected;
+    std::optional<u32> followed;
+    std::string line_start;
+  };
+  const Case cases[] = {
+      {"another realm's Wanderburg", theirs, theirs, "their Wanderburg "},
+      {"the player's own", ours, std::nullopt, "March here"},
+      {"another realm's city", city, std::nullopt, ""},
+      {"nothing selected", std::nullopt, std::nullopt, ""},
+  };
+  ui::testing::Harness h{ui::Vec2{1280, 720}};
+  for (const Case& c : cases) {
+    selected_ = c.selected;
+    h.frame_ctx([&](ui::Context& ctx) {
+      HudInput in;
+      in.match = &m_;
+      in.local_realm = local_;
+      in.selected_unit = selected_;
+      in.anim_time = now_;
+      run_hud(ctx, hud_, in);
+    });
+    EXPECT_EQ(hud_.followed_wanderburg, c.followed) << c.what;
+    if (!c.line_start.empty()) EXPECT_TRUE(line().starts_with(c.line_start)) << c.what << ": " << line();
+    else EXPECT_FALSE(line().starts_with("their Wanderburg")) << c.what << ": " << line();
+  }
+}
+
 TEST(WanderburgStateSuffix, PressureMendingAndQuiet) {
   struct Case {
     const char* what;

@@ -210,6 +210,48 @@ TEST(HudDrawPass, TheInputCarriesTheLocalAnchorAndTheCameraPoint) {
   HudPassEnv one = none;
   one.surface_width = one.surface_height = 1;
   EXPECT_EQ(hud_input_of(none).view_footprint, hud_input_of(one).view_footprint) << "no size counts as one pixel";
+  // While a replay plays its bar takes the top: the touch strip keeps away.
+  for (const bool replay : {false, true}) {
+    HudPassEnv env{.match = &m, .replay_playing = replay};
+    EXPECT_EQ(hud_input_of(env).hide_touch_strip, replay) << replay;
+  }
+}
+
+// The local realm's label off the screen gets a pointer at the inset edge on
+// the line from the centre, turned toward it; on the screen, for another
+// realm, a fallen realm or in the spawn phase none.
+TEST(HudDrawPass, APointerTowardTheLocalLabelOffTheScreen) {
+  sim::Match m = test_support::three_realms_in_a_row();
+  const ui::Rect screen{{0, 0}, {1000, 600}};
+  struct Case {
+    const char* what;
+    RealmAnchor anchor;
+    std::optional<RealmPointer> want;
+  };
+  const f32 right = 0;
+  const Case cases[] = {
+      {"on the screen", {400, 1, 300}, std::nullopt},
+      {"far right", {3000, 1, 300}, RealmPointer{972, 300, 1, right}},
+      {"above the left half", {250, 1, -900}, RealmPointer{500 - 250 * 272.0f / 1200, 28, 1, std::atan2(-1200.0f, -250.0f)}},
+      {"another realm's, off the screen", {3000, 2, 300}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::vector<RealmAnchor> anchors{c.anchor};
+    const std::vector<RealmPointer> got = realm_pointers_of(m, u16{1}, anchors, screen);
+    ASSERT_EQ(got.size(), c.want ? 1u : 0u) << c.what;
+    if (!c.want) continue;
+    EXPECT_NEAR(got[0].x, c.want->x, 1e-3) << c.what;
+    EXPECT_NEAR(got[0].y, c.want->y, 1e-3) << c.what;
+    EXPECT_EQ(got[0].realm, 1) << c.what;
+    EXPECT_NEAR(got[0].angle, c.want->angle, 1e-5) << c.what;
+  }
+  const std::vector<RealmAnchor> away{{3000, 1, 300}};
+  EXPECT_TRUE(realm_pointers_of(m, std::nullopt, away, screen).empty()) << "a spectator has no home";
+  m.spawn_phase = true;
+  EXPECT_TRUE(realm_pointers_of(m, u16{1}, away, screen).empty()) << "the spawn phase";
+  m.spawn_phase = false;
+  m.players[1].alive = false;
+  EXPECT_TRUE(realm_pointers_of(m, u16{1}, away, screen).empty()) << "a fallen realm";
 }
 
 // ---- the metrics handed to the toolkit

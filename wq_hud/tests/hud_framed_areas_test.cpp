@@ -319,7 +319,9 @@ TEST(FramedAreas, TheJamStaticAtItsStrength) {
     ASSERT_EQ(shapes.size(), 2u) << c.strength;
     const auto& shade = std::get<ui::RectShape>(shapes[0]);
     EXPECT_EQ(shade.rect, rect);
-    EXPECT_EQ(shade.fill, Color32::from_rgba_unmultiplied(8, 10, 18, c.shade)) << c.strength;
+    // The shade's bytes are the premultiplied ones as given, none at no strength.
+    EXPECT_EQ(shade.fill, c.shade == 0 ? ui::TRANSPARENT : Color32::from_rgba_premultiplied(8, 10, 18, c.shade))
+        << c.strength;
     EXPECT_EQ(shade.corner_radius, ui::CornerRadius::same(4));
     const auto& wash = std::get<ui::MeshShape>(shapes[1]);
     EXPECT_EQ(wash.mesh->texture, picture);
@@ -484,8 +486,9 @@ TEST(SpawnStripPlace, InTheTopBandFromTheFirstFrame) {
   };
   const Case cases[] = {
       {"1280 x 720, whole", {1280, 720}, true},
-      {"980 x 540, narrowed", {980, 540}, true},
-      {"950 x 540, narrowed further, its title smaller", {950, 540}, true},
+      {"1100 x 540, narrowed", {1100, 540}, true},
+      {"1020 x 540, narrowed as far as its title holds its line at 20", {1020, 540}, true},
+      {"980 x 540, no room in the band for the title at its size", {980, 540}, false},
       {"800 x 600, no room in the band", {800, 600}, false},
   };
   for (const Case& c : cases) {

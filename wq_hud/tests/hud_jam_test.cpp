@@ -301,7 +301,7 @@ TEST_F(JamStaticDrawn, TheLabelAndThePanelsStatic) {
   // static tinted 60.
   ASSERT_GE(shapes_.size(), 2u);
   const auto& shade = std::get<ui::RectShape>(shapes_[0]);
-  EXPECT_EQ(shade.fill, ui::Color32::from_rgba_unmultiplied(8, 10, 18, 62));
+  EXPECT_EQ(shade.fill, ui::Color32::from_rgba_premultiplied(8, 10, 18, 62));
   EXPECT_EQ(shade.corner_radius, ui::CornerRadius::same(4));
   const auto& wash = std::get<ui::MeshShape>(shapes_[1]);
   EXPECT_EQ(wash.mesh->texture, *hud_.jam_static_texture);

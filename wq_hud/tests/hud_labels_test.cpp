@@ -6,6 +6,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "wq_hud/frame/run.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/input.h"
 #include "wq_hud/labels/jersey.h"
 #include "wq_hud/labels/realm_labels.h"
 #include "wq_hud/prompts/realm_queries.h"
@@ -21,6 +24,7 @@
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/hud_zoom.h"
+#include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/paint.h"
 #include "wq_ui/widgets/theme.h"
 
@@ -542,6 +546,37 @@ TEST_F(RealmLabels, YourNameIsOutlinedWiderThanTheOthers) {
   };
   EXPECT_NEAR(outline_reach("Bern"), 2.0f, 1e-3f) << "your own name";
   EXPECT_NEAR(outline_reach("Zug"), 1.2f, 1e-3f);
+}
+
+// The realms the player marked with "Target" in the diplomacy panel carry the
+// reticle on their labels in the match HUD's frame; an unmarked realm none.
+TEST(RealmLabelTargets, TheDiplomacyPanelsMarksCarryTheReticle) {
+  ui::testing::Harness h{ui::Vec2{1280, SCREEN_H}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  sim::Match m = test_support::three_named_realms();
+  for (u16 r = 1; r <= 3; ++r) m.players[r].troops = 1000.0 * r;
+  const std::vector<RealmAnchor> anchors{{200, 1, 300}, {640, 2, 300}, {1000, 3, 300}};
+  for (const bool marked : {false, true}) {
+    Hud hud = new_hud({}, {}, false);
+    if (marked) hud.marked_realms = {2};
+    usize reticles = 0;
+    for (int i = 0; i < 2; ++i)
+      h.frame_ctx([&](ui::Context& ctx) {
+        HudInput in;
+        in.match = &m;
+        in.local_realm = 1;
+        in.camera_distance = 700;
+        in.realm_anchors = anchors;
+        run_hud(ctx, hud, in);
+        reticles = 0;
+        for (const ui::LayerId& layer : ctx.graphics().layer_ids())
+          for (const ui::ClippedShape& s : ctx.graphics().list(layer))
+            if (const auto* c = std::get_if<ui::CircleShape>(&s.shape);
+                c && c->radius == 6.5f && c->stroke.color == ui::ALERT_RED && c->stroke.width == 2.0f)
+              ++reticles;
+      });
+    EXPECT_EQ(reticles, marked ? 1u : 0u) << marked;
+  }
 }
 
 }  // namespace

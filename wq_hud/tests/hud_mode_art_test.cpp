@@ -21,6 +21,7 @@
 #include "wq_ui/gui/headless.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/ui.h"
+#include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/testing/ui_raster.h"
 #include "wq_ui/widgets/culture_art.h"
 #include "wq_ui/widgets/theme.h"
@@ -341,6 +342,42 @@ TEST(ModeArt, TheStripsTilesShowTheModesPictures) {
       expect_picture_shown(runner, drawn, entries[i].code, art, c.ppp, entries[i].note.has_value(), c.size, "strip");
     }
   }
+}
+
+// A name or "Coming soon" too wide for its tile keeps the strip's label size
+// and is cut with "…" inside the tile's room; nothing is drawn smaller.
+TEST(ModeStrip, ANameTooWideForItsTileIsCutAtTheLabelSize) {
+  std::vector<ModeStripEntry> entries;
+  for (u8 code = 0; code < BANNER_COUNT; ++code)
+    entries.push_back({.note = code == 5 ? std::optional<std::string>("Coming soon") : std::nullopt,
+                       .note_is_soon = code == 5,
+                       .code = code});
+  ui::testing::Harness h{ui::Vec2{480, 200}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  const StripGeometry g = strip_geometry(420, entries.size(), 1);
+  const f32 room = g.tile_width - 2 * g.padding;
+  std::vector<std::string> texts;
+  for (int i = 0; i < 2; ++i)
+    h.frame_ctx([&](ui::Context& ctx) {
+      ui::Ui ui(ctx, ui::LayerId{ui::Order::Background, ui::Id::make("root")}, ui::Id::make("root"), ctx.screen_rect());
+      mode_tiles(ui, ui::Id::make("strip"),
+                 {.entries = entries, .strip = {{0, 0}, {420, 110}}, .geometry = g, .scale = 1, .label_height = 28,
+                  .label_size = 12});
+      texts.clear();
+      for (const ui::ClippedShape& c : ctx.graphics().list({ui::Order::Background, ui::Id::make("root")})) {
+        const auto* t = std::get_if<ui::TextShape>(&c.shape);
+        if (!t || t->galley->job->sections.empty()) continue;
+        for (const ui::LayoutSection& sec : t->galley->job->sections)
+          EXPECT_FLOAT_EQ(sec.format.font_id.size, 12) << t->galley->job->text;
+        // A row broken between words keeps its space at the end.
+        EXPECT_LE(t->galley->size().x, room + 4) << t->galley->job->text;
+        texts.push_back(t->galley->job->text);
+      }
+    });
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Classic"), texts.end()) << "a name that fits stands whole";
+  const auto cut = std::find_if(texts.begin(), texts.end(), [](const std::string& t) { return t.starts_with("Do"); });
+  ASSERT_NE(cut, texts.end());
+  EXPECT_TRUE(cut->ends_with("\u2026")) << *cut;
 }
 
 TEST(ModeArt, TheRulesCardShowsTheModesPicture) {

@@ -12,6 +12,7 @@
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/ring/ring_card.h"
+#include "wq_view/draw/realm_colour.h"
 #include "wq_hud/ring/ring_wedges.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"
@@ -260,6 +261,44 @@ TEST_F(RingDrawn, TheTouchRingsCardSaysHowToChoose) {
   frame();
   EXPECT_TRUE(h_.report(ui::WidgetType::Label, "Choose"));
   EXPECT_TRUE(h_.report(ui::WidgetType::Label, "Slide to a choice and lift, or lift and tap one. The middle closes."));
+}
+
+// The card of the wedge that names the rival is framed in that realm's colour
+// scaled by 220/255; any other keeps the standard border.
+TEST_F(RingDrawn, TheCardOfARealmsWedgeIsFramedInItsColour) {
+  const ui::Color32 rival = ui::opaque_colour(ui::realm_colour(m_.players[2]));
+  const auto scaled = [](u8 v) { return static_cast<u8>(std::lround(v * 220.0 / 255.0)); };
+  struct Case {
+    std::string wedge;
+    ui::Color32 border;
+  };
+  const Case cases[] = {{m_.players[2].name, ui::Color32::from_rgb(scaled(rival.r), scaled(rival.g), scaled(rival.b))},
+                        {"Attack", ui::Color32::from_rgb(58, 68, 92)}};
+  for (const bool touch : {false, true}) {
+    hud_.touch_scale = touch ? std::optional<f32>(1.0f) : std::nullopt;
+    hud_.layout_class = touch ? 1 : 0;
+    for (const Case& c : cases) {
+      frame();
+      frame();
+      const ui::WidgetReport* w = labelled(c.wedge);
+      ASSERT_TRUE(w) << c.wedge;
+      h_.move(w->rect.center());
+      std::optional<ui::Color32> border;
+      for (int i = 0; i < 2; ++i)
+        h_.frame_ctx([&](ui::Context& ctx) {
+          HudInput in;
+          in.match = &m_;
+          in.local_realm = 1;
+          actions_ = run_hud(ctx, hud_, in);
+          border.reset();
+          for (const ui::ClippedShape& s : ctx.graphics().list({ui::Order::Foreground, ui::Id::make("ring_card")}))
+            if (const auto* r = std::get_if<ui::RectShape>(&s.shape); r && r->stroke.width == 1.5f && !border)
+              border = r->stroke.color;
+        });
+      ASSERT_TRUE(border) << c.wedge << (touch ? " touch" : "");
+      EXPECT_EQ(*border, c.border) << c.wedge << (touch ? " touch" : "");
+    }
+  }
 }
 
 TEST(RingCard, LinesByChoiceAndFinger) {

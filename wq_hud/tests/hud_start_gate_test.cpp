@@ -6,6 +6,10 @@
 
 #include <functional>
 
+#include "wq_game/setup/culture_hand.h"
+#include "wq_game/setup/lobby_setup.h"
+#include "wq_hud/cultures/cards.h"
+#include "wq_hud/cultures/screen_state.h"
 #include "wq_hud/feed/gate_lines.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/front/lobby/net_record.h"
@@ -19,6 +23,7 @@
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/labels.h"
+#include "wq_view/draw/realm_colour.h"
 
 namespace wq::hud {
 namespace {
@@ -69,6 +74,7 @@ TEST_F(StartGateScreen, TheWaitingCardShowsEachHumansLoadState) {
 
 TEST_F(StartGateScreen, AHumanChoosesOnTheWholeScreenAndTheOthersWatch) {
   m_ = gated(1, 0);
+  hud_.match_choices.deal = true;  // the set-up deals three
   frame();
   frame();
   std::vector<std::string> got = texts("start_gate_picker");
@@ -101,6 +107,52 @@ TEST_F(StartGateScreen, TheOnlineBannerStaysOverThePicker) {
   const ui::WidgetReport* banner = h_.report(ui::WidgetType::Label, "Connection lost");
   ASSERT_TRUE(banner);
   EXPECT_LT(banner->rect.min.y, 60) << "at the top, not lowered as under the spawn strip";
+}
+
+// The picker's deal: the relay's deal and seed when the match began from the
+// relay, else the player's own set-up with the seat's seed; the card chosen
+// last time, when dealt, has the focus.
+TEST_F(StartGateScreen, ThePickerDealsFromTheRelayOrTheSetUpWithTheLastChoiceInFocus) {
+  struct Case {
+    const char* what;
+    bool setup_three;
+    std::optional<Hud::ForcedDeal> forced;
+    u8 last_choice;
+    std::optional<u64> hand_seed;  // three cards from this seed; none: all six and Random
+  };
+  const u64 seat_seed = u64{1} ^ gated(1, 0).settings.seed;
+  const std::vector<u8> hand_of_seat = [&] {
+    const std::array<u8, 3> h = game::culture_hand(seat_seed);
+    return std::vector<u8>(h.begin(), h.end());
+  }();
+  const Case cases[] = {
+      {"the set-up offers all six", false, std::nullopt, game::LOBBY_CULTURE_NONE, std::nullopt},
+      {"the set-up deals three from the seat's seed", true, std::nullopt, game::LOBBY_CULTURE_NONE, seat_seed},
+      {"the relay's deal of three wins over the set-up", false, Hud::ForcedDeal{true, 99}, game::LOBBY_CULTURE_NONE, 99},
+      {"the relay's deal of all six wins over the set-up", true, Hud::ForcedDeal{false, 99}, game::LOBBY_CULTURE_NONE,
+       std::nullopt},
+      {"the Random card chosen last time", false, std::nullopt, RANDOM_CARD, std::nullopt},
+      {"a dealt card chosen last time", true, std::nullopt, hand_of_seat[2], seat_seed},
+  };
+  for (const Case& c : cases) {
+    m_ = gated(1, 0);
+    hud_ = new_hud({}, {}, false);
+    hud_.match_choices.deal = c.setup_three;
+    hud_.match_choices.culture = c.last_choice;
+    hud_.forced_deal = c.forced;
+    frame();
+    ASSERT_TRUE(hud_.culture_screen) << c.what;
+    std::vector<u8> want{1, 2, 3, 4, 5, 6, RANDOM_CARD};
+    if (c.hand_seed) {
+      const std::array<u8, 3> h = game::culture_hand(*c.hand_seed);
+      want.assign(h.begin(), h.end());
+    }
+    EXPECT_EQ(hud_.culture_screen->deal, want) << c.what;
+    std::optional<usize> focus;
+    if (const auto at = std::find(want.begin(), want.end(), c.last_choice); at != want.end())
+      focus = static_cast<usize>(at - want.begin());
+    EXPECT_EQ(hud_.culture_screen->focus, focus) << c.what;
+  }
 }
 
 TEST_F(StartGateScreen, InTheLastTicksThePickerChoosesByItself) {
@@ -183,6 +235,41 @@ TEST(StartGateLines, WhoDidNotLoadInTime) {
     for (const FeedMessage& f : hud.messages) got.push_back(f.text);
     EXPECT_EQ(got, c.want) << c.what;
   }
+}
+
+// A human with a team takes its team's colour (in a match against the AI team
+// 0 is blue and every other red); one without takes its label colour.
+TEST(StartGateRows, ARowTakesItsTeamsColourOrTheRealmsLabelColour) {
+  struct Case {
+    const char* what;
+    std::optional<u8> team;
+    bool vs_ai;
+    std::optional<ui::Color32> want;  // none: the realm's label colour
+  };
+  const Case cases[] = {
+      {"no team", std::nullopt, false, std::nullopt},
+      {"team 0", 0, false, ui::Color32::from_rgb(232, 72, 78)},
+      {"team 1", 1, false, ui::Color32::from_rgb(62, 130, 247)},
+      {"team 2", 2, false, ui::Color32::from_rgb(58, 190, 104)},
+      {"team 5", 5, false, ui::Color32::from_rgb(168, 108, 255)},
+      {"team 0 against the AI", 0, true, ui::Color32::from_rgb(62, 130, 247)},
+      {"team 1 against the AI", 1, true, ui::Color32::from_rgb(232, 72, 78)},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = gated(0, 0);
+    m.settings.vs_ai = c.vs_ai;
+    for (sim::Realm& r : m.players) {
+      r.in_team = c.team.has_value();
+      r.team = c.team.value_or(0);
+    }
+    const std::vector<GateRow> rows = gate_rows_ready(m);
+    ASSERT_EQ(rows.size(), 3u) << c.what;
+    for (usize i = 0; i < rows.size(); ++i)
+      EXPECT_EQ(rows[i].colour, c.want.value_or(ui::realm_label_colour(m.players[i + 1]))) << c.what << " row " << i;
+  }
+  // The label colour is the light form of the drawing colour, not the colour itself.
+  const sim::Match m = gated(0, 0);
+  EXPECT_NE(gate_rows_ready(m)[0].colour, ui::opaque_colour(ui::realm_colour(m.players[1])));
 }
 
 TEST(StartGateShapes, TheCardsColumnsAndRows) {

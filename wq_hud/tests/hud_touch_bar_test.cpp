@@ -24,6 +24,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/picks/picks.h"
+#include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/testing/attack_fixtures.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/testing/ui_harness.h"
@@ -179,6 +180,38 @@ TEST_F(TouchBarHarness, HoldingHomeFacesNorthOnceAndItsReleaseIsNoTap) {
   frame();
   ASSERT_EQ(actions_.size(), 1u);
   EXPECT_EQ(std::get<hud_action::CentreCamera>(actions_[0]).face_north, true);
+}
+
+// A selected unit, the player's or another realm's, gives the armed panel its
+// caption and a Cancel; a unit that is gone gives none.
+TEST_F(TouchBarHarness, AnySelectedUnitShowsItsCaptionAndCancel) {
+  const u32 width = match_.map->width;
+  const u32 own = sim::testing::put_structure(match_, 1, sim::UnitKind::City, 50 * width + 50);
+  const u32 foreign = sim::testing::put_structure(match_, 2, sim::UnitKind::City, 50 * width + 150);
+  const u32 gone = sim::testing::put_structure(match_, 3, sim::UnitKind::City, 50 * width + 250);
+  match_.units[gone].alive = false;
+  struct Case {
+    const char* what;
+    u32 slot;
+    bool panel;
+  };
+  for (const Case& c : {Case{"the player's city", own, true}, Case{"a foreign city", foreign, true},
+                        Case{"a city that is gone", gone, false}}) {
+    in_.selected_unit = c.slot;
+    frame();
+    frame();
+    const std::vector<std::string> armed =
+        c.panel ? std::vector<std::string>{"", touch_unit_caption(match_, 1, c.slot)} : std::vector<std::string>{};
+    EXPECT_EQ(texts(), joined({STRIP, TOOLS, armed})) << c.what;
+  }
+}
+
+// While a replay's bar takes the top the strip stays away; the tools remain.
+TEST_F(TouchBarHarness, TheStripStaysAwayWhenTheFrameAsksForTheTop) {
+  in_.hide_touch_strip = true;
+  frame();
+  frame();
+  EXPECT_EQ(texts(), TOOLS);
 }
 
 TEST_F(TouchBarHarness, NothingOnTheDesktopOnlyTheSiloRowOnThePhoneTheStripForTheDead) {

@@ -399,6 +399,19 @@ TEST_F(WorldArms, ResearchDoneMarksTheNewsAndTheOpenedPaths) {
   EXPECT_EQ(hud_.research.fresh, (1u << 2) | (1u << 7) | (1u << 13));
 }
 
+// The projects that open a building mark it new for the dock's tile, once;
+// another realm's research and the other projects mark nothing.
+TEST_F(WorldArms, ResearchThatOpensABuildingMarksItNew) {
+  using T = sim::TechId;
+  const auto kind = [](UnitKind k) { return static_cast<u8>(k); };
+  for (T t : {T::Aviation, T::Satellites, T::Wanderburg, T::Satellites}) {
+    sim::testing::grant(m_, 1, t);
+    feed({ev::ResearchDone{1, t}}, 2);
+  }
+  feed({ev::ResearchDone{2, T::Satellites}}, 3);
+  EXPECT_EQ(hud_.new_kinds, (std::vector<u8>{kind(UnitKind::LaunchPad), kind(UnitKind::Fortress)}));
+}
+
 TEST_F(WorldArms, TheTargetHoldsTheProjectsEffectLines) {
   m_.players[1].culture = sim::Culture::Egypt;
   sim::testing::grant(m_, 1, sim::TechId::Heritage);

@@ -210,9 +210,9 @@ TEST_F(PhoneSetupPanel, TheModeStripChoosesTheMode) {
 }
 
 // On a phone the tiles' names break only between words: a name drawn over two
-// rows ends its first at a space. At 640 x 360 (touch scale 1, as the phone
-// window of that size has it) every name is whole; on a smaller screen a word too
-// wide even when drawn smaller is cut with "…". Each frame starts as the
+// rows ends its first at a space. At 800 x 360 (touch scale 1) every name is
+// whole; on a narrower screen a word too wide for its tile at the strip's label
+// size is cut with "…" (640 x 360 cuts "Doomsday"). Each frame starts as the
 // window's menu frame does, with the touch metrics and their smallest text size.
 TEST_F(PhoneSetupPanel, TheModeTilesNamesBreakOnlyBetweenWords) {
   const ui::CellScope<bool> touch(ui::touch_layout_flag(), true);
@@ -222,7 +222,7 @@ TEST_F(PhoneSetupPanel, TheModeTilesNamesBreakOnlyBetweenWords) {
     f32 touch_scale;
     bool whole;
   };
-  for (const Case& c : {Case{{800, 360}, 1.0f, true}, Case{{640, 360}, 1.0f, true}, Case{{480, 270}, 1.0f, false}}) {
+  for (const Case& c : {Case{{800, 360}, 1.0f, true}, Case{{640, 360}, 1.0f, false}, Case{{480, 270}, 1.0f, false}}) {
     const std::string where = fmt::format("{}x{} at {}", c.screen.x, c.screen.y, c.touch_scale);
     h_ = std::make_unique<ui::testing::Harness>(c.screen);
     ui::install_fonts(h_->ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));

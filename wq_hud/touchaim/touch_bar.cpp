@@ -354,30 +354,33 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
   }
   std::vector<BarCode> codes;
   std::vector<PhoneTag> taps;
-  // The strip: Menu, Realms, Research (lit while a project is under way, with its dot and path badge).
-  const usize strip_regions = hud.touch_zones.size();
-  StripBody strip{.w = 48 * k, .h = 44 * k, .hud = hud, .regions = hud.touch_zones, .taps = taps,
-                  .attacks = running_attack_count(in), .researching = research_lit(hud, in), .s = k,
-                  .marks = [&](ui::Ui& ui, ui::Rect button) { research_marks(ui, hud, in, button, k); }};
-  const BarStyle panel{1.5f, TB_STROKE, TB_PANEL_FILL, std::trunc(5 * k)};
-  // The strip stands right of the realm panel and left of the clock, as wide as it was last frame.
   const auto last_panel = [&](std::string_view name) {
     return last_panels ? ui::find_named_rect(*last_panels, name) : std::nullopt;
   };
   const auto last_width = [&](std::string_view id) {
     return ui::remembered_area_size(ctx, ui::Id::make(id)).transform([](ui::Vec2 s) { return s.x; });
   };
-  const f32 strip_w = touch_strip_width_estimate(last_width("touch_strip"), k);
-  const f32 strip_x = touch_strip_centre(screen, strip_w, last_panel("realm"), last_panel("clock"), k);
-  bar_panel(ctx, "touch_strip", ui::Align2::center_top(), {strip_x, screen.min.y + 8 * k}, panel, 6 * k,
-            [&](ui::Ui& ui) { touch_strip_body(ui, strip); });
-  bar_regions_and_taps(ctx, hud, strip_regions, taps, codes);
-  for (const BarCode c : std::exchange(codes, {})) {
-    if (c == BarCode::Menu) hud.pause_open = true;
-    if (c == BarCode::Realms) hud.open_sheet = hud.open_sheet == REALMS_SHEET ? 0 : REALMS_SHEET;
-    if (c == BarCode::Research) hud.open_sheet = hud.open_sheet == RESEARCH_SHEET ? 0 : RESEARCH_SHEET;
-    // A page opens at its top.
-    if (c == BarCode::Realms || c == BarCode::Research) reset_realms_scroll(ctx, "realms");
+  // The strip: Menu, Realms, Research (lit while a project is under way, with its
+  // dot and path badge), unless the frame asks for the top to be kept clear.
+  if (!in.hide_touch_strip) {
+    const usize strip_regions = hud.touch_zones.size();
+    StripBody strip{.w = 48 * k, .h = 44 * k, .hud = hud, .regions = hud.touch_zones, .taps = taps,
+                    .attacks = running_attack_count(in), .researching = research_lit(hud, in), .s = k,
+                    .marks = [&](ui::Ui& ui, ui::Rect button) { research_marks(ui, hud, in, button, k); }};
+    const BarStyle panel{1.5f, TB_STROKE, TB_PANEL_FILL, std::trunc(5 * k)};
+    // It stands right of the realm panel and left of the clock, as wide as it was last frame.
+    const f32 strip_w = touch_strip_width_estimate(last_width("touch_strip"), k);
+    const f32 strip_x = touch_strip_centre(screen, strip_w, last_panel("realm"), last_panel("clock"), k);
+    bar_panel(ctx, "touch_strip", ui::Align2::center_top(), {strip_x, screen.min.y + 8 * k}, panel, 6 * k,
+              [&](ui::Ui& ui) { touch_strip_body(ui, strip); });
+    bar_regions_and_taps(ctx, hud, strip_regions, taps, codes);
+    for (const BarCode c : std::exchange(codes, {})) {
+      if (c == BarCode::Menu) hud.pause_open = true;
+      if (c == BarCode::Realms) hud.open_sheet = hud.open_sheet == REALMS_SHEET ? 0 : REALMS_SHEET;
+      if (c == BarCode::Research) hud.open_sheet = hud.open_sheet == RESEARCH_SHEET ? 0 : RESEARCH_SHEET;
+      // A page opens at its top.
+      if (c == BarCode::Realms || c == BarCode::Research) reset_realms_scroll(ctx, "realms");
+    }
   }
   const std::optional<ui::Rect> chip_zone = touch_bar_zones_begin(hud.target);
   if (!alive) return;
@@ -401,9 +404,9 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
   const f32 left = touch_bar_left(chip_zone, screen), right = touch_bar_right(hand, screen, bottom, k);
   const TouchBarHint bar_hint = touch_bar_hint(hud, m, local, kind, choice);
   const std::optional<ArmedToolHint>& hint = bar_hint.hint;
-  const bool own_selected = in.selected_unit && *in.selected_unit < m.units.size() &&
-                            m.units[*in.selected_unit].owner == local;
-  const bool reason = kind != 0 || hud.select_ships_mode || own_selected;
+  // Any live unit selected, whoever owns it: the panel names it and offers Cancel.
+  const bool unit_selected = in.selected_unit && *in.selected_unit < m.units.size() && m.units[*in.selected_unit].alive;
+  const bool reason = kind != 0 || hud.select_ships_mode || unit_selected;
   // The Build tool's lock shows once its building has a site to be priced at.
   const bool lock_shows = (kind == 1 && hud.build_site) || kind == 3 || kind == 7;
   const u32 warships = sim::count_realm_units(m, local, sim::UnitKind::Warship);

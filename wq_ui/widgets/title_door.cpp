@@ -30,13 +30,14 @@ u8 from_linear(f64 x) {
 }
 
 // A phone's row of four doors can be narrower than a long title at 16 points:
-// the title then steps down until it fits within the door's margins, to 7 x
-// the scale at the least, and is cut with "…" only below that.
+// like every text that must fit a box, the title then shrinks in steps of half
+// a point until it fits within the door's margins, to 7 x the scale at the
+// least, and is cut with "…" only below that.
 std::shared_ptr<const Galley> fit_door_title(Context& ctx, std::string_view text, std::shared_ptr<const Galley> title,
                                              f32 room, f32 scale, Color32 colour) {
   f32 size = 16 * scale;
   while (title->size().x > room && size > 7 * scale) {
-    size = std::max(7 * scale, size - 0.5f * scale);
+    size = std::max(7 * scale, size - 0.5f);
     title = ctx.layout_no_wrap(std::string(text), display_font(size), colour);
   }
   if (title->size().x > room) title = elided_line_galley(ctx, text, display_font(size), room);

@@ -23,20 +23,13 @@ namespace {
 
 constexpr u8 STRIP_TOAST_KIND = 2;
 
-// The least share of the asked size that the strip's names and its "Coming
-// soon" may shrink to.
-constexpr f32 NAME_LEAST = 0.35f;
-
-// The strip's names are fitted to their tiles down to their own least size.
-// Seven tiles across a phone leave a word some 36 points, less than
-// "Doomsday" takes at the touch layout's smallest text size (12 points a unit
-// of touch scale), so for these texts the frame's smallest size gives way to
-// theirs, and the font ladder of a scaled panel is left off.
+// The strip's names and its "Coming soon" are drawn at the strip's own label
+// size, whatever the frame's smallest text size or the font ladder of a scaled
+// panel would make of it; what does not fit its tile is cut.
 class NameFonts {
  public:
   explicit NameFonts(f32 asked)
-      : least_(ui::ui_min_text_size(), std::fmin(ui::ui_min_text_size(), asked * NAME_LEAST)),
-        ladder_(ui::ui_text_scale(), 0.0f) {}
+      : least_(ui::ui_min_text_size(), std::fmin(ui::ui_min_text_size(), asked)), ladder_(ui::ui_text_scale(), 0.0f) {}
 
  private:
   ui::CellScope<f32> least_;
@@ -68,24 +61,16 @@ StripLabel strip_label_of(const ui::Context& ctx, f32 s) {
 ui::GalleyRef coming_soon_label(ui::Context& ctx, bool scaled, f32 s, f32 wrap_width) {
   const f32 size = scaled ? 13 * s : 12;
   const NameFonts fonts(size);
-  return ui::whole_words_galley(ctx, "Coming soon", size, ui::LIGHT_TEXT, wrap_width, 8, true, NAME_LEAST);
+  return ui::whole_words_galley(ctx, "Coming soon", size, ui::LIGHT_TEXT, wrap_width, 8, true, 1.0f);
 }
 
 std::optional<std::pair<u8, ui::Rect>> mode_tiles(ui::Ui& ui, ui::Id group, const ModeTilesLook& look) {
   ui::Context& ctx = ui.ctx();
   const StripGeometry& g = look.geometry;
   std::optional<std::pair<u8, ui::Rect>> chosen;
-  // One size for every name of the strip: the largest at which each word of
-  // each name fits its tile, down to about a third of the asked size (a phone's
-  // seven tiles at 640 x 360 points); a word still too wide is cut with "…".
+  // Every name at the label size, broken between words over the two rows of
+  // the label band; a word wider than the tile's room is cut with "…".
   const f32 room = g.tile_width - 2 * g.padding;
-  f32 name_size = look.label_size;
-  {
-    const NameFonts fonts(look.label_size);
-    for (const ModeStripEntry& e : look.entries)
-      name_size =
-          std::min(name_size, ui::word_fitting_size(ctx, banner_title(e.code), look.label_size, room, NAME_LEAST));
-  }
   for (usize i = 0; i < look.entries.size(); ++i) {
     const ModeStripEntry& e = look.entries[i];
     const f32 s = look.scale;
@@ -108,10 +93,10 @@ std::optional<std::pair<u8, ui::Rect>> mode_tiles(ui::Ui& ui, ui::Id group, cons
       ui.painter().galley(at, soon, ui::LIGHT_TEXT);
     }
     const std::string name(banner_title(e.code));
-    // Two rows broken between words.
     const ui::GalleyRef label = [&] {
       const NameFonts fonts(look.label_size);
-      return ui::whole_words_galley(ctx, name, name_size, e.note ? ui::DIM_TEXT : ui::LIGHT_TEXT, room, 2, false, 1.0f);
+      return ui::whole_words_galley(ctx, name, look.label_size, e.note ? ui::DIM_TEXT : ui::LIGHT_TEXT, room, 2, false,
+                                    1.0f);
     }();
     ui.painter().galley({tile.center().x - label->size().x / 2, art.max.y + 2 * s}, label,
                         e.note ? ui::DIM_TEXT : ui::LIGHT_TEXT);
