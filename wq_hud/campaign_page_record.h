@@ -42,14 +42,10 @@ struct CampaignPageState {
   std::optional<std::filesystem::path> music_folder;
   // The window's music seam: the device's music folder, the folder made ready
   // and scanned, and the folder opened in the file browser (the opener's run,
-  // none when none could start).
+  // none when none could start; the page does not watch it).
   std::function<std::optional<std::filesystem::path>()> find_music_folder;
   std::function<MusicSlotView(const std::optional<std::filesystem::path>&)> scan_music;
   std::function<std::optional<platform::ProgramRun>(const std::filesystem::path&)> open_folder;
-  // "Open folder" was pressed: the folder and its opener, the path shown to
-  // copy until the opener confirms it opened.
-  std::optional<std::filesystem::path> folder_asked;
-  std::optional<platform::ProgramRun> folder_opener;
 };
 
 // The progress the page works on: `campaign.json` when `persist` is set and

@@ -103,7 +103,7 @@ std::optional<u32> pick_unit_by_kind_name(const sim::Match& m, std::string_view 
       continue;
     if (at_peace && near_war(u)) continue;
     const std::tuple<u32, u32, u32> key{fighters_homed_at(m, u.tile), structure_level(u), u.index};
-    if (!best || key > *best) {
+    if (!best || key < *best) {
       best = key;
       pick = static_cast<u32>(slot);
     }
@@ -114,7 +114,10 @@ std::optional<u32> pick_unit_by_kind_name(const sim::Match& m, std::string_view 
 void stage_select_kind(CaptureWorld& w, const Options& o) {
   if (!o.select_kind) return;
   sim::Match& m = w.match();
-  const std::optional<u32> slot = pick_unit_by_kind_name(m, *o.select_kind, o.airport_at_peace);
+  // The highest structure of the kind; an Airport at peace is the scenes' own
+  // actor search, which passes over the airports with a front in reach.
+  const std::optional<u32> slot = o.airport_at_peace ? pick_unit_by_kind_name(m, *o.select_kind, true)
+                                                     : highest_unit_pick(m.units, std::string_view(*o.select_kind));
   if (!slot) {
     w.say(fmt::format("you own no {}", *o.select_kind));
     return;

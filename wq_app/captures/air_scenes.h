@@ -37,13 +37,14 @@ void stage_strafe(CaptureWorld& world);
 // Every staged flight still in the unit list made live again with the state it
 // was staged with.
 void restore_unit_states(sim::Match& match, std::span<const StagedFlight> flights);
-// The slot of the live structure whose kind's display name is `name` (ASCII
-// case aside) of a seated, alive owner with the most fighters homed at it, then
-// the highest level, then the highest id; with `at_peace` passing over those
+// The slot of the live unit whose kind's display name is `name` (ASCII case
+// aside) of a seated, alive owner with the fewest fighters homed at it, then
+// the lowest level, then the lowest id; with `at_peace` passing over those
 // whose reach holds the front of an attack on or by their owner.
 std::optional<u32> pick_unit_by_kind_name(const sim::Match& match, std::string_view name, bool at_peace);
-// `--select-kind` with `--airport-off` and `--airport-at-peace`: the pick
-// selected, its owner the HUD player's fallback, the camera on it.
+// `--select-kind` with `--airport-off` and `--airport-at-peace`: the highest
+// structure of the kind (with `--airport-at-peace` the pick by name that passes
+// over fronts) selected, its owner the HUD player's fallback, the camera on it.
 void stage_select_kind(CaptureWorld& world, const Options& options);
 // `--demo-dogfight`, `--demo-strafe`, one tick for the staged flights, then
 // `--select-kind`.

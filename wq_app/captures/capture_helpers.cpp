@@ -82,6 +82,23 @@ std::pair<u32, sim::UnitData::Fighter> stage_flight(sim::Match& m, u16 realm, f6
   return {slot, wing};
 }
 
+bool cutscene_camera(render::Camera& camera, const std::function<render::Vec3(f32, f32)>& ground, f32 map_width,
+                     f32 map_height, const CutsceneState& state) {
+  if (state.current >= state.shots.size()) return false;
+  const CutsceneShot& shot = state.shots[state.current];
+  if (shot.no_camera || !shot.from) return false;
+  // A shot of no length stands at its end at once.
+  const f64 t = shot.seconds > 0 ? std::clamp(state.elapsed / shot.seconds, 0.0, 1.0) : 1.0;
+  const f32 s = static_cast<f32>(t * t * (3 - 2 * t));
+  const f32 whole = render::fit_camera(map_width, map_height).distance;
+  const auto distance = [whole](const CutsceneDistance& d) { return d.whole_map ? whole : d.distance; };
+  const f32 from = distance(*shot.from), to = distance(shot.to);
+  camera.target = ground(state.x, state.z);
+  camera.distance = from + s * (to - from);
+  camera.yaw = 0;
+  return true;
+}
+
 void view_render_scale(view::View& v, const render::Camera& camera, const Options& o, game::GpuTier tier) {
   const f32 d = o.phone ? o.phone->density : 1.0f;
   const auto [w, h] = o.phone ? phone_pixels(*o.phone) : o.size;

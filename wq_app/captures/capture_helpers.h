@@ -7,6 +7,7 @@
 // the update banner's press.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -36,6 +37,32 @@ namespace wq::app {
 // seated, living realm of the stretch that leads one; none when none does.
 std::optional<std::pair<u16, u32>> first_live_push(const sim::Match& match, std::optional<u16> realm,
                                                     std::span<const sim::Realm> stretch);
+
+// The camera shots of a chapter's cutscene as the window and the capture run
+// step them. A distance is the whole map's framing distance or a given one.
+struct CutsceneDistance {
+  bool whole_map = false;
+  f32 distance = 0;
+};
+struct CutsceneShot {
+  bool no_camera = false;
+  f32 seconds = 0;
+  std::optional<CutsceneDistance> from;  // none: the shot leaves the camera alone
+  CutsceneDistance to;
+};
+struct CutsceneState {
+  std::vector<CutsceneShot> shots;
+  usize current = 0;
+  f64 elapsed = 0;  // seconds into the current shot
+  f32 x = 0, z = 0;  // the point the shots look at
+};
+
+// Moves the camera along the current shot: onto the shots' point at the
+// ground height there, yaw 0, its distance eased (smoothstep) from the shot's
+// start to its end over the shot's length. False, the camera left alone, for
+// a shot without a camera or a start, or no current shot.
+bool cutscene_camera(render::Camera& camera, const std::function<render::Vec3(f32, f32)>& ground, f32 map_width,
+                     f32 map_height, const CutsceneState& state);
 
 // A fraction: numerator over denominator.
 struct Fraction {

@@ -96,12 +96,10 @@ bool front_focus(CaptureWorld& w, f32 distance) {
 void structure_focus(CaptureWorld& w, const Options& o, f32 distance) {
   w.framed_attacker.reset();
   const sim::Match& m = w.match();
-  const std::optional<u32> id =
+  const std::optional<u32> slot =
       highest_unit_pick(m.units, o.focus_kind ? std::optional<std::string_view>(*o.focus_kind) : std::nullopt);
-  if (!id) return;
-  const sim::UnitSlot slot = sim::unit_slot_index(m, *id);
-  if (!slot.found) return;
-  const sim::Unit& u = m.units[slot.slot];
+  if (!slot) return;
+  const sim::Unit& u = m.units[*slot];
   const u32 width = m.map->width;
   aim_camera(w, static_cast<f32>(u.tile % width) + 0.5f, static_cast<f32>(u.tile / width) + 0.5f, distance);
   u32 level = 1;

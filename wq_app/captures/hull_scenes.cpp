@@ -535,32 +535,40 @@ std::optional<RouteState> run_hull_route(CaptureWorld& w, u16 realm, u32 hull, i
   std::optional<RouteState> state;
   u32 slot = hull;
   for (u32 i = 0; i < 1200; ++i) {
-    std::vector<sim::Intent> orders;
-    if (i == 0) orders.push_back({realm, sim::Action::MoveFortress{sim::unit_id_of(w.match(), hull), dest}});
-    scene_tick(w, std::move(orders));
+    if (i == 0) w.session->pending.push_back({realm, sim::Action::MoveFortress{sim::unit_id_of(w.match(), hull), dest}});
+    // Right after the step, before the tick's feed, view and sound: the hull
+    // found, its route taken on the first tick, and the route keeper.
+    bool stopped = false;
+    capture_tick(w, [&](MatchSession& s, std::span<const sim::Event>) {
+      sim::Match& m = s.match;
+      const std::optional<u32> found = route_hull(m, realm, slot);
+      if (!found) {
+        w.say(fmt::format("t{}: {}'s Wanderburg is gone; --route stops", m.tick, name));
+        stopped = true;
+        return;
+      }
+      slot = *found;
+      if (!state) {
+        const auto* f = m.units[slot].data.get_if<sim::unit_data::Fortress>();
+        if (f == nullptr || f->path.empty()) {
+          w.say(fmt::format("t{}: {}'s Wanderburg was not given its route", m.tick, name));
+          stopped = true;
+          return;
+        }
+        state = RouteState{.route = f->path, .slot = slot, .last_tile = m.units[slot].tile, .owner = realm};
+        const u32 from = state->route.front();
+        w.say(fmt::format("t{}: {}'s Wanderburg sets off from ({},{}) for ({},{}), {} steps, {:.1f} tiles; the chip "
+                          "promised t{}, the rules forecast t{}",
+                          m.tick, name, from % width, from / width, x, y, state->route.size() - 1,
+                          route_length_tiles(*m.map, state->route), promise,
+                          m.tick + sim::fortress_arrival_ticks(m, slot)));
+      }
+      hold_hull_to_route(m, *state, say_of(w));
+      slot = state->slot;
+    });
+    if (stopped) return std::nullopt;
     const sim::Match& m = w.match();
     view::step_view_orbit(w.view(), m, static_cast<f32>(m.tick) * TICK_SECONDS);
-    const std::optional<u32> found = route_hull(m, realm, slot);
-    if (!found) {
-      w.say(fmt::format("t{}: {}'s Wanderburg is gone; --route stops", m.tick, name));
-      return std::nullopt;
-    }
-    slot = *found;
-    if (!state) {
-      const auto* f = m.units[slot].data.get_if<sim::unit_data::Fortress>();
-      if (f == nullptr || f->path.empty()) {
-        w.say(fmt::format("t{}: {}'s Wanderburg was not given its route", m.tick, name));
-        return std::nullopt;
-      }
-      state = RouteState{.route = f->path, .slot = slot, .last_tile = m.units[slot].tile, .owner = realm};
-      const u32 from = state->route.front();
-      w.say(fmt::format("t{}: {}'s Wanderburg sets off from ({},{}) for ({},{}), {} steps, {:.1f} tiles; the chip "
-                        "promised t{}, the rules forecast t{}",
-                        m.tick, name, from % width, from / width, x, y, state->route.size() - 1,
-                        route_length_tiles(*m.map, state->route), promise, m.tick + sim::fortress_arrival_ticks(m, slot)));
-    }
-    hold_hull_to_route(w.match(), *state, say_of(w));
-    slot = state->slot;
     const auto* f = m.units[slot].data.get_if<sim::unit_data::Fortress>();
     if (f == nullptr || f->path.empty() || route_steps_left(f) <= lead) break;
   }

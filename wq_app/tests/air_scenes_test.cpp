@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "wq_app/captures/air_scenes.h"
+#include "wq_app/captures/capture_picks.h"
 #include "wq_app/captures/capture_run.h"
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/testing/window_fixture.h"
@@ -136,18 +137,18 @@ TEST(SelectedStructure, ThePickByFightersLevelAndId) {
   };
   // On a 400 by 20 map, so that 150 tiles of reach fall short of its far end.
   const Case cases[] = {
-      {"more fighters beat a higher level", "airport", false,
+      {"fewer fighters beat a lower level", "airport", false,
        [](sim::Match& m) {
          put_structure(m, sim::UnitKind::Airport, 1, tile_at(m, 100, 10), 3);
          put_structure(m, sim::UnitKind::Airport, 2, tile_at(m, 200, 10), 1);
          put_wings(m, 2, tile_at(m, 200, 10), 2);
          put_wings(m, 1, tile_at(m, 100, 10), 1);
        },
-       1},
-      {"equal fighters: the higher level, then the higher id", "AIRPORT", false,
+       0},
+      {"equal fighters: the lower level, then the lower id", "AIRPORT", false,
        [](sim::Match& m) {
          put_structure(m, sim::UnitKind::Airport, 1, tile_at(m, 100, 10), 2);
-         put_structure(m, sim::UnitKind::Airport, 2, tile_at(m, 200, 10), 2);
+         put_structure(m, sim::UnitKind::Airport, 2, tile_at(m, 200, 10), 1);
          put_structure(m, sim::UnitKind::Airport, 2, tile_at(m, 300, 10), 1);
        },
        1},
@@ -176,8 +177,8 @@ TEST(SelectedStructure, ThePickByFightersLevelAndId) {
        1},
       {"at peace: fronts of others, a claim of free land and an ended attack do not count", "airport", true,
        [&](sim::Match& m) {
-         put_structure(m, sim::UnitKind::Airport, 1, tile_at(m, 50, 10), 3);
-         put_structure(m, sim::UnitKind::Airport, 1, tile_at(m, 380, 10), 1);
+         put_structure(m, sim::UnitKind::Airport, 1, tile_at(m, 50, 10), 1);
+         put_structure(m, sim::UnitKind::Airport, 1, tile_at(m, 380, 10), 3);
          front_at(m, 2, 3, tile_at(m, 60, 10));
          front_at(m, 1, 0, tile_at(m, 60, 10));
          front_at(m, 1, 2, tile_at(m, 60, 10));
@@ -276,7 +277,9 @@ TEST_F(AirScenesRun, TheFlightsStandAsStagedOneTickOnAndTheSelectionSeatsItsOwne
     EXPECT_TRUE(r.units[f.slot].alive);
     EXPECT_EQ(r.units[f.slot].data, sim::UnitData{f.state});
   }
-  // The selection: none on this match at this tick, named as typed.
+  // The selection: the highest City of the match (by level, then id), or
+  // none, named as typed.
+  EXPECT_EQ(r.selected, highest_unit_pick(r.units, "CITY"));
   if (!r.selected) {
     EXPECT_THAT(r.lines, ::testing::Contains("you own no CITY")) << r.all();
   } else {

@@ -58,6 +58,49 @@ TEST(FirstLivePush, TheGivenRealmFirstThenTheStretch) {
   EXPECT_EQ(first_live_push(m, std::nullopt, after_nobody), (std::pair<u16, u32>{4, 4}));
 }
 
+// A chapter cutscene's shot eases the camera from its start distance to its
+// end over its length (smoothstep), on the shots' point at its ground height,
+// facing north; a shot without a camera or a start leaves the camera alone.
+TEST(CutsceneCamera, TheShotEasesTheDistanceOverItsLength) {
+  const auto ground = [](f32 x, f32 z) { return render::Vec3{x, 7.0f, z}; };
+  const f32 whole = render::fit_camera(400, 200).distance;
+  CutsceneState state{.shots = {CutsceneShot{.seconds = 4, .from = CutsceneDistance{false, 100}, .to = {true, 0}},
+                                CutsceneShot{.no_camera = true, .seconds = 2, .from = CutsceneDistance{false, 50}},
+                                CutsceneShot{.seconds = 2, .to = {false, 60}},
+                                CutsceneShot{.seconds = 0, .from = CutsceneDistance{false, 80}, .to = {false, 20}}},
+                      .x = 30,
+                      .z = 40};
+  const struct {
+    usize shot;
+    f64 elapsed;
+    std::optional<f32> distance;  // none: the camera left alone
+  } cases[] = {
+      {0, 0.0, 100.0f},                                 // the first instant: the start distance
+      {0, 2.0, 100.0f + 0.5f * (whole - 100.0f)},       // halfway: s = 0.5
+      {0, 1.0, 100.0f + 0.15625f * (whole - 100.0f)},   // a quarter: s = 0.25² × 2.5
+      {0, 9.0, whole},                                  // at or after its length: the end
+      {1, 1.0, std::nullopt},                           // no camera
+      {2, 1.0, std::nullopt},                           // no start distance
+      {3, 0.0, 20.0f},                                  // a shot of no length: its end at once
+      {4, 0.0, std::nullopt},                           // past the last shot
+  };
+  for (const auto& c : cases) {
+    render::Camera camera{.target = {1, 2, 3}, .distance = 500, .yaw = 1.5f};
+    state.current = c.shot;
+    state.elapsed = c.elapsed;
+    const bool placed = cutscene_camera(camera, ground, 400, 200, state);
+    EXPECT_EQ(placed, c.distance.has_value()) << c.shot << " at " << c.elapsed;
+    if (!c.distance) {
+      EXPECT_EQ(camera.distance, 500.0f);
+      EXPECT_EQ(camera.yaw, 1.5f);
+      continue;
+    }
+    EXPECT_NEAR(camera.distance, *c.distance, 1e-3f) << c.shot << " at " << c.elapsed;
+    EXPECT_EQ(camera.target, (render::Vec3{30, 7, 40}));
+    EXPECT_EQ(camera.yaw, 0.0f);
+  }
+}
+
 TEST(LargestResearchFactor, ByProjectAndByte) {
   const std::vector<u8> projects{1, 2, 3, 4, 5, 6};
   struct Case {

@@ -35,6 +35,8 @@ TEST(ModeWords, Helpers) {
       {upper_case_text("Αθήνα"), "ΑΘΉΝΑ"},
       {upper_case_text("Москва"), "МОСКВА"},
       {upper_case_text("İzmir 9°"), "İZMIR 9°"},
+      // The besiegers' troops are summed from -0, which no siege line shows.
+      {siege_text(-0.0f, 19), "SIEGE 0.0:1 \u00b7 0:19"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
 }

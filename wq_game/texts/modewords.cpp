@@ -47,6 +47,8 @@ std::string outsider_victory_line(std::string_view map) {
 
 std::string siege_text(f32 ratio, u32 seconds) {
   if (ratio >= 99.95f) return fmt::format("SIEGE 99+:1 \u00b7 {}", format_mm_ss(seconds));
+  // No troops about the keep sum to -0, which reads as 0.
+  if (ratio == 0.0f) ratio = 0.0f;
   return fmt::format("SIEGE {:.1f}:1 \u00b7 {}", ratio, format_mm_ss(seconds));
 }
 

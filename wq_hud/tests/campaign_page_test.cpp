@@ -335,7 +335,6 @@ TEST_F(CampaignPage, TheMusicFolderLineAndItsButton) {
   EXPECT_TRUE(find(fmt::format("Music folder: {}", (dir_ / "music").string())));
   click("Open folder");
   EXPECT_EQ(opened, std::vector<fs::path>{dir_ / "music"});
-  EXPECT_FALSE(folder_open_line(hud_.campaign_page_state)) << "the file browser opened it";
   // The touch layouts never show the button.
   hud_.touch_scale = 1.0f;
   hud_.layout_class = 3;
@@ -343,40 +342,30 @@ TEST_F(CampaignPage, TheMusicFolderLineAndItsButton) {
   EXPECT_FALSE(find("Open folder"));
 }
 
-// Until the file browser is known to have opened the folder, the page shows
-// the folder's path to copy under "Open folder".
-TEST_F(CampaignPage, AnOpenFolderNotConfirmedShowsThePathToCopy) {
+// The folder's path stands on the page whatever the file browser does: a
+// press of "Open folder" adds no line, whether the browser opened, its opener
+// found none, none could start or it still runs.
+TEST_F(CampaignPage, OpenFolderAddsNoLineWhateverTheBrowserDoes) {
   const fs::path music = dir_ / "music";
-  const std::string path = music.string();
-  const platform::ProgramRun still = platform::ProgramRun::running();
-  struct Case {
+  const struct {
     const char* what;
     std::optional<platform::ProgramRun> opener;
-    std::optional<std::string> line;
-  };
-  const Case cases[] = {
-      {"opened", ended_run(0), std::nullopt},
-      {"its opener found no file browser", ended_run(3),
-       "No file browser could open it. The folder:\n" + path},
-      {"no opener could start", std::nullopt, "No file browser could open it. The folder:\n" + path},
-      {"its opener still runs", still, "Opening your file browser. If it does not open, the folder:\n" + path},
+  } cases[] = {
+      {"opened", ended_run(0)},
+      {"its opener found no file browser", ended_run(3)},
+      {"no opener could start", std::nullopt},
+      {"its opener still runs", platform::ProgramRun::running()},
   };
   hud_.campaign_page_state.find_music_folder = [&] { return std::optional<fs::path>(music); };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     hud_.campaign_page_state.open_folder = [&](const fs::path&) { return c.opener; };
-    hud_.campaign_page_state.folder_asked.reset();
     frames(2);
-    EXPECT_FALSE(folder_open_line(hud_.campaign_page_state)) << c.what << ": before a press";
+    const auto before = texts();
+    EXPECT_TRUE(find(fmt::format("Music folder: {}", music.string()))) << c.what;
     click("Open folder");
-    EXPECT_EQ(folder_open_line(hud_.campaign_page_state), c.line) << c.what;
-    if (c.line) {
-      EXPECT_TRUE(find(*c.line)) << c.what << ": shown on the page";
-    }
+    frames(1);
+    EXPECT_EQ(texts(), before) << c.what;
   }
-  // The opener that ran on opens the folder after all: the line goes.
-  still.end(0);
-  frames(1);
-  EXPECT_FALSE(folder_open_line(hud_.campaign_page_state));
 }
 
 TEST_F(CampaignPage, SevenChaptersShowTheirRows) {

@@ -118,22 +118,16 @@ TEST(ReleaseNotesDocument, SortsNewestFirstAndWritesTheCache) {
   for (const auto& e : fs::directory_iterator(cache.parent_path())) names.push_back(e.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"devlogs-cache.json"});
   EXPECT_EQ(read_release_notes_cache(cache), *feed);
-  // A damaged copy reads as none and is named once; a missing one says nothing.
+  // A copy that cannot be used reads as none without a word, and the next
+  // fetch's write replaces it.
   std::ofstream(dir / "broken.json") << "{";
   std::ofstream(dir / "large.json") << document({entry("1.0.14")}) << std::string(65536, ' ');
   wq::test_support::LogCapture log;
-  for (int twice = 0; twice < 2; ++twice) {
-    EXPECT_EQ(read_release_notes_cache(dir / "broken.json"), std::nullopt);
-    EXPECT_EQ(read_release_notes_cache(dir / "missing.json"), std::nullopt);
-    EXPECT_EQ(read_release_notes_cache(dir / "large.json"), std::nullopt);
-  }
-  const std::string said = log.text();
-  for (const char* name : {"broken.json", "large.json"}) {
-    const std::string line = (dir / name).string() + " is not a copy of the release notes this game kept (";
-    EXPECT_NE(said.find(line), std::string::npos) << said;
-    EXPECT_EQ(said.find(line, said.find(line) + 1), std::string::npos) << "said once: " << said;
-  }
-  EXPECT_THAT(said, ::testing::Not(HasSubstr("missing.json")));
+  for (const char* name : {"broken.json", "large.json", "missing.json"})
+    EXPECT_EQ(read_release_notes_cache(dir / name), std::nullopt) << name;
+  EXPECT_EQ(log.text(), "");
+  ASSERT_TRUE(write_release_notes(dir / "broken.json", *feed));
+  EXPECT_EQ(read_release_notes_cache(dir / "broken.json"), *feed);
 }
 
 TEST(ReleaseNotesDocument, FindsTheDocumentsAddress) {

@@ -160,19 +160,18 @@ TEST(PollFiles, KeepsTheCacheForOneVoterAndEndpoint) {
   EXPECT_EQ(save_poll_cache(cache, VOTER, "x", bad).error().message(), "invalid community poll response");
 }
 
-TEST(PollFiles, ADamagedCacheIsNamedOnce) {
+// A cache that cannot be used reads as none without a word, and the next
+// save replaces it.
+TEST(PollFiles, ADamagedCacheIsIgnoredAndReplaced) {
   testing::TempDir dir;
   const fs::path cache = dir / "community-poll-cache.json";
   std::ofstream(cache) << "{\"schema\": ";
   wq::test_support::LogCapture log;
   EXPECT_EQ(load_poll_cache(cache, VOTER, "https://polls.example/api/polls"), std::nullopt);
-  EXPECT_EQ(load_poll_cache(cache, VOTER, "https://polls.example/api/polls"), std::nullopt);
   EXPECT_EQ(load_poll_cache(dir / "missing.json", VOTER, "https://polls.example/api/polls"), std::nullopt);
-  const std::string said = log.text();
-  const std::string line = cache.string() + " is not a poll answer this game kept (";
-  EXPECT_NE(said.find(line), std::string::npos) << said;
-  EXPECT_EQ(said.find(line, said.find(line) + 1), std::string::npos) << "said once: " << said;
-  EXPECT_THAT(said, ::testing::Not(HasSubstr("missing.json")));
+  EXPECT_EQ(log.text(), "");
+  ASSERT_TRUE(save_poll_cache(cache, VOTER, "https://polls.example/api/polls", voted()));
+  EXPECT_EQ(load_poll_cache(cache, VOTER, "https://polls.example/api/polls"), voted());
 }
 
 TEST(PollRequests, FindsTheEndpoint) {

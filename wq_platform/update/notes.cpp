@@ -116,21 +116,12 @@ Result<void> write_release_notes(const fs::path& path, const Feed& feed) {
 }
 
 std::optional<Feed> read_release_notes_cache(const fs::path& path) {
-  // A damaged cache is named once; the next fetch replaces it.
-  const auto damaged = [&path](std::string_view why) {
-    if (log::first_time(fmt::format("{} damaged\n{}", path.string(), why)))
-      log::warn(NOTES_LOG, "{} is not a copy of the release notes this game kept ({}); the next fetch replaces it",
-                path.string(), why);
-    return std::nullopt;
-  };
+  // A copy that cannot be used is none, without a word: the next fetch
+  // writes a good one over it.
   auto bytes = read_regular_file(path, RELEASE_NOTES_LIMIT);
-  if (!bytes) {
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(path, ec))) return std::nullopt;
-    return damaged(bytes.error().message());
-  }
+  if (!bytes) return std::nullopt;
   auto feed = read_release_notes(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-  if (!feed) return damaged(feed.error().message());
+  if (!feed) return std::nullopt;
   return std::move(*feed);
 }
 

@@ -18,7 +18,6 @@
 
 #include "wq_base/files.h"
 #include "wq_base/json_codec.h"
-#include "wq_base/log.h"
 #include "wq_base/text.h"
 #include "wq_base/utf8.h"
 #include "wq_platform/update/fetch.h"
@@ -233,23 +232,14 @@ Result<std::string> read_voter_file(const fs::path& path) {
 }
 
 std::optional<PollView> load_poll_cache(const fs::path& path, std::string_view voter, std::string_view endpoint) {
-  // A damaged cache is named once; the next answer replaces it.
-  const auto damaged = [&path](std::string_view why) {
-    if (log::first_time(fmt::format("{} damaged\n{}", path.string(), why)))
-      log::warn("wq_app::hud::polls", "{} is not a poll answer this game kept ({}); the next answer replaces it",
-                path.string(), why);
-    return std::nullopt;
-  };
+  // A cache that cannot be used is none, without a word: the next answer is
+  // saved over it.
   auto bytes = read_regular_file(path, BODY_LIMIT);
-  if (!bytes) {
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(path, ec))) return std::nullopt;
-    return damaged(bytes.error().message());
-  }
+  if (!bytes) return std::nullopt;
   auto saved = json::from_text<SavedPoll>(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-  if (!saved) return damaged(saved.error().to_string());
+  if (!saved) return std::nullopt;
   if (saved->voter != sha256_hex(voter) || saved->endpoint != endpoint) return std::nullopt;
-  if (Result<void> checked = read_poll_answer(saved->view); !checked) return damaged(checked.error().message());
+  if (Result<void> checked = read_poll_answer(saved->view); !checked) return std::nullopt;
   return std::move(saved->view);
 }
 

@@ -5,7 +5,6 @@
 
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/focus_keys.h"
-#include "wq_ui/widgets/galleys.h"
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
@@ -44,10 +43,9 @@ void settings_control(const Response& response, bool enabled, bool selected, std
   response.widget_info(WidgetInfo::selected_state(WidgetType::Checkbox, enabled, selected, std::string(label)));
 }
 
-Response labelled_switch(Ui& ui, bool& value, std::string_view label, f32 font_size, Color32 colour, SwitchState state,
-                         std::optional<f32> room) {
+Response labelled_switch(Ui& ui, bool& value, std::string_view label, f32 font_size, Color32 colour, SwitchState state) {
   const std::optional<UiMetrics> metrics = ui_metrics(ui.ctx());
-  f32 height = metrics && metrics->is_touch ? 44.0f : 24.0f;
+  const f32 height = metrics && metrics->is_touch ? 44.0f : 24.0f;
   const bool locked = state == SwitchState::Locked;
   const bool active = state == SwitchState::Active;
   const Color32 text = state == SwitchState::Disabled ? ui::DIM_TEXT : colour;
@@ -56,10 +54,6 @@ Response labelled_switch(Ui& ui, bool& value, std::string_view label, f32 font_s
   if (!label.empty()) {
     const f32 beside = locked ? 64.0f : 44.0f;
     galley = ui.ctx().layout_no_wrap(std::string(label), body_font(font_size), text);
-    if (room && galley->size().x + beside > *room) {
-      galley = whole_words_galley(ui.ctx(), label, font_size, text, std::max(*room - beside, 1.0f), 3);
-      height = std::max(height, galley->size().y);
-    }
     width = galley->size().x + beside;
   }
   auto [rect, response] = ui.allocate_exact_size({width, height}, active ? Sense::click() : Sense::hover());

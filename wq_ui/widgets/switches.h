@@ -34,9 +34,6 @@ enum class SwitchState : u8 { Active = 0, Disabled = 1, Locked = 2 };
 // A 34 x 18 switch at the row's left and the label 10 to its right; flips
 // `value` when clicked while Active (the response is then marked changed). The
 // row is 44 high under the touch metrics, else 24.
-// With a `room`, a label too long for it is wrapped between its words (at most
-// three rows) instead of running past it.
-Response labelled_switch(Ui& ui, bool& value, std::string_view label, f32 font_size, Color32 colour, SwitchState state,
-                         std::optional<f32> room = std::nullopt);
+Response labelled_switch(Ui& ui, bool& value, std::string_view label, f32 font_size, Color32 colour, SwitchState state);
 
 }  // namespace wq::ui

@@ -55,10 +55,6 @@ std::string speed_key(game::StorySpeed speed) {
   }
 }
 
-// The line under "Open folder" until the file browser is known to have opened it.
-constexpr std::string_view FOLDER_OPENING = "Opening your file browser. If it does not open, the folder:\n{path}";
-constexpr std::string_view FOLDER_NOT_OPENED = "No file browser could open it. The folder:\n{path}";
-
 game::CampaignProgress& cached(CampaignPageState& state) {
   if (!state.progress) state.progress = game::CampaignProgress{};
   return *state.progress;
@@ -82,14 +78,6 @@ std::string music_status_line(const MusicSlotView& music) {
                            {{"name", music.name}, {"t", clock_text(rounded_seconds(music.length))}});
     default: return std::string(campaign_text("campaign.music_none"));
   }
-}
-
-std::optional<std::string> folder_open_line(const CampaignPageState& state) {
-  if (!state.folder_asked) return std::nullopt;
-  const platform::OpenState open = platform::open_state(state.folder_opener);
-  if (open == platform::OpenState::Opened) return std::nullopt;
-  const std::string_view text = open == platform::OpenState::Asked ? FOLDER_OPENING : FOLDER_NOT_OPENED;
-  return fill_template(text, {{"path", state.folder_asked->string()}});
 }
 
 void campaign_options(ui::Ui& ui, f32 s, bool skip_tutorials, game::StorySpeed speed, CampaignPageState& state,
@@ -144,18 +132,12 @@ void campaign_options(ui::Ui& ui, f32 s, bool skip_tutorials, game::StorySpeed s
   body_text_scaled(ui, s, campaign_text("campaign.music_said"));
   if (!touch && state.music_folder) {
     space(ui, 6 * s);
+    // The folder's path stands above, so the browser is only asked.
     if (ui::kind_button(ui, campaign_text("campaign.music_open"), std::nullopt, 0, s, 96).clicked()) {
-      state.folder_asked = *state.music_folder;
-      state.folder_opener.reset();
       if (state.open_folder)
-        state.folder_opener = state.open_folder(*state.music_folder);
+        (void)state.open_folder(*state.music_folder);
       else
         log::info(LOG_PAGE, "no file browser was started for {}", state.music_folder->string());
-    }
-    // Until the file browser is known to have opened it, the folder to copy.
-    if (const std::optional<std::string> line = folder_open_line(state)) {
-      space(ui, 4 * s);
-      body_text_scaled(ui, s, *line);
     }
   }
 }

@@ -79,12 +79,6 @@ void campaign_options(ui::Ui& ui, f32 s, bool skip_tutorials, game::StorySpeed s
                       bool touch, f64 now);
 // The music status line of the options block.
 std::string music_status_line(const MusicSlotView& music);
-// The line under "Open folder" while the file browser is not known to have
-// opened the folder: the folder to copy, "Opening your file browser. If it does
-// not open, the folder:" while its opener runs, "No file browser could open it.
-// The folder:" once it failed or none started; none before a press or once it
-// opened.
-std::optional<std::string> folder_open_line(const CampaignPageState& state);
 // The page body: header, chapters, options.
 void campaign_page_body(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions);
 // The page's content inside the phone page frame's body: the page body.
