@@ -1,0 +1,292 @@
+#!/usr/bin/env python3
+"""The field check: the members of the game's records that its code reads and
+never writes, held against scripts/unwritten_allow.txt.
+
+What the compiler sees: the reach build (CMakePresets.json, det-gcc-O0) loads
+the plugin of tools/fieldcheck into every C++ compile. For each translation
+unit it lists the members of records that the unit's functions (inline ones of
+headers and template instances included) and variable initialisers read, write,
+bind to a reference or pointer that may write them, or name by a pointer to
+member (the records' codec tables), into a section of the object that the
+program never loads (`.wq_fields`). The linker puts those sections of every
+object it links one after the other into velmora, so the executable holds what
+the code linked into the game does to each member. A precompiled header's own
+functions are parsed while the header is made, which writes no object: one
+source per precompiled set that reads its project headers as text carries them
+(`*_fields.cpp.o` in the build folder), and is read beside the executable.
+
+What counts as a write: an assignment (compound ones, ++ and -- too), an
+initialisation with a value other than the member's default (a constructor's
+member initialiser, a positional or designated aggregate initialiser), a call
+of a standard library member that changes its object by name (push_back,
+insert, operator= ...; any element access of std::array; operator[] of a map),
+a call of a non-const member function of our own, a binding to a non-const
+reference or pointer (a parameter, a variable, std::tie), a pointer to member.
+What does not: the default member initialiser that the compiler copies into
+constructors and aggregate initialisations, a construction with no argument,
+the compiler's own copies of a record (its special members are not walked), the
+range-for's binding of the range it iterates, a forwarding reference (what is
+done with it shows where it is forwarded).
+
+The members held are those declared in the game's components (each wq_ folder
+and velmora/, their tests and testing folders left out). The test relay
+(tools/relay) is left out: its records are driven by the tests that link it.
+
+Each line of the allow list is a qualified name, at least two spaces, and why
+the game reads the member with no write of its own ("set by the reader's
+table", "a constant of its record", "filled by its record's bulk read"); '#'
+starts a comment. The check fails on a member read and never written that the
+list does not name, and on a line whose member is written now or read nowhere
+(the line is stale).
+
+Usage: unwritten.py --exe FILE [--build DIR] [--allow FILE] [--root DIR]
+                    [--list] [--list-unread]
+  --list         print the members read and never written and exit 0
+  --list-unread  print the members written and never read (information: a
+                 list a pass fills that nothing reads) and exit 0
+"""
+
+import argparse
+import glob
+import os
+import re
+import struct
+import sys
+
+SECTION = ".wq_fields"
+COMPONENT_DIR = re.compile(r"^(wq_[a-z_]+|velmora)/")
+TEST_PARTS = ("tests", "testing")
+FLAGS = "RWAM"
+FLAG_COUNT = re.compile(r"([RWAM])(\d+)")
+
+
+def elf_section(path, name=SECTION):
+    """The bytes of the section NAME of the ELF file at PATH, or None when it has none."""
+    with open(path, "rb") as f:
+        head = f.read(64)
+        if len(head) < 64 or head[:4] != b"\x7fELF" or head[4] != 2 or head[5] != 1:
+            raise RuntimeError(f"{path} is not a 64-bit little-endian ELF file")
+        shoff, = struct.unpack_from("<Q", head, 0x28)
+        shentsize, shnum, shstrndx = struct.unpack_from("<HHH", head, 0x3A)
+        f.seek(shoff)
+        table = f.read(shentsize * shnum)
+        sections = [struct.unpack_from("<IIQQQQIIQQ", table, i * shentsize) for i in range(shnum)]
+        names = sections[shstrndx]
+        f.seek(names[4])
+        strings = f.read(names[5])
+        for sh_name, _, _, _, offset, size, *_ in sections:
+            end = strings.index(b"\0", sh_name)
+            if strings[sh_name:end].decode() == name:
+                f.seek(offset)
+                return f.read(size)
+    return None
+
+
+def parse_flags(text):
+    counts = dict.fromkeys(FLAGS, 0)
+    for letter, count in FLAG_COUNT.findall(text):
+        counts[letter] += int(count)
+    return counts
+
+
+class Member:
+    def __init__(self, name, path, line):
+        self.name, self.path, self.line = name, path, line
+        self.counts = dict.fromkeys(FLAGS, 0)
+        self.read_at = None
+        self.written_at = None
+
+    @property
+    def component(self):
+        return COMPONENT_DIR.match(self.path).group(1)
+
+    @property
+    def written(self):
+        return self.counts["W"] + self.counts["A"] + self.counts["M"] > 0
+
+    @property
+    def read(self):
+        return self.counts["R"] + self.counts["M"] > 0
+
+    @property
+    def maybe_read(self):
+        """Read, or bound where it may be read (a non-const reference)."""
+        return self.read or self.counts["A"] > 0
+
+
+class Paths:
+    """The repository's path of a file the compiler named, resolved once: the
+    compile may have run in another checkout whose objects the compiler cache
+    served, so the path is the longest tail of it that names a file here."""
+
+    def __init__(self, root):
+        self.root = root
+        self.known = {}
+        self.tops = {d for d in os.listdir(root) if not d.startswith(".") and d != "build"}
+
+    def __call__(self, path):
+        if path in self.known:
+            return self.known[path]
+        parts = path.split("/")
+        found = None
+        for i, part in enumerate(parts):
+            if part in self.tops:
+                tail = "/".join(parts[i:])
+                if os.path.isfile(os.path.join(self.root, tail)):
+                    found = tail
+                    break
+        self.known[path] = found
+        return found
+
+
+def product_path(path):
+    """Whether PATH (in the repository) is a source of the game's components."""
+    if not path or not COMPONENT_DIR.match(path):
+        return False
+    folders = path.split("/")[:-1]
+    return not any(d in TEST_PARTS or d.endswith("_tests") for d in folders)
+
+
+def site(text, paths):
+    if text == "-" or ":" not in text:
+        return None
+    file, _, line = text.rpartition(":")
+    path = paths(file)
+    return f"{path}:{line}" if path else None
+
+
+def merge(blobs, paths):
+    """The members of the game's records, by (qualified name, path, line), from
+    the sections' lines."""
+    members = {}
+    for blob in blobs:
+        for raw in blob.decode("utf-8", "replace").split("\n"):
+            fields = raw.split("\t")
+            if len(fields) != 5:
+                continue
+            flags, decl, name, read_at, written_at = fields
+            file, _, line = decl.rpartition(":")
+            path = paths(file)
+            if not product_path(path):
+                continue
+            key = (name, path, int(line))
+            m = members.get(key)
+            if m is None:
+                m = members[key] = Member(name, path, int(line))
+            for letter, count in parse_flags(flags).items():
+                m.counts[letter] += count
+            if m.read_at is None:
+                m.read_at = site(read_at, paths)
+            if m.written_at is None:
+                m.written_at = site(written_at, paths)
+    return members
+
+
+def unwritten(members):
+    return sorted((m for m in members.values() if m.read and not m.written), key=lambda m: (m.name, m.path, m.line))
+
+
+def unread(members):
+    return sorted((m for m in members.values() if m.written and not m.maybe_read), key=lambda m: (m.name, m.path, m.line))
+
+
+def read_allow(path):
+    """name -> why, and the offences of the file's own lines."""
+    allow, offences = {}, []
+    with open(path, encoding="utf-8") as f:
+        rows = f.readlines()
+    for number, raw in enumerate(rows, 1):
+        line = raw.split("#", 1)[0].rstrip()
+        if not line.strip():
+            continue
+        parts = re.split(r"\s{2,}", line.strip(), maxsplit=1)
+        if len(parts) < 2 or not parts[1].strip():
+            offences.append(f"{os.path.basename(path)}:{number}: {parts[0]} has no reason "
+                            "(a qualified name, two spaces, then why nothing in the game writes it)")
+            continue
+        if parts[0] in allow:
+            offences.append(f"{os.path.basename(path)}:{number}: {parts[0]} is listed twice")
+        allow[parts[0]] = parts[1]
+    return allow, offences
+
+
+def compare(found, allow, members):
+    names = {m.name for m in found}
+    offences = []
+    for m in found:
+        if m.name not in allow:
+            offences.append(f"{m.component}: {m.name} ({m.path}:{m.line}) is read and never written by the game "
+                            f"(read at {m.read_at or 'an unknown place'}): write it in the step that gives it its "
+                            "value, or remove it with the reads that only see its default (or list it in "
+                            "scripts/unwritten_allow.txt with why)")
+    seen = {m.name for m in members.values()}
+    read = {m.name for m in members.values() if m.read}
+    for name in sorted(allow):
+        if name in names:
+            continue
+        if name not in seen or name not in read:
+            offences.append(f"{name} is read nowhere now: its line in scripts/unwritten_allow.txt goes")
+        else:
+            offences.append(f"{name} is written now: its line in scripts/unwritten_allow.txt goes")
+    return offences
+
+
+def sections(exe, build):
+    """The field sections of the executable and of the precompiled sets' sources."""
+    blobs = []
+    blob = elf_section(exe)
+    if blob is None:
+        raise RuntimeError(f"{exe} holds no field findings (the reach build makes them with the field check's "
+                           "plugin: cmake --preset det-gcc-O0 && cmake --build --preset det-gcc-O0)")
+    blobs.append(blob)
+    for obj in sorted(glob.glob(os.path.join(build, "**", "*_fields.cpp.o"), recursive=True)):
+        blob = elf_section(obj)
+        if blob:
+            blobs.append(blob)
+    return blobs
+
+
+def describe(m):
+    counts = " ".join(f"{k}{v}" for k, v in m.counts.items() if v)
+    return f"{m.component}\t{m.name}\t{m.path}:{m.line}\t{counts}\t{m.read_at or '-'}\t{m.written_at or '-'}"
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--exe", required=True, help="the reach build's velmora")
+    parser.add_argument("--build", help="the reach build's folder (default: the executable's build folder)")
+    parser.add_argument("--allow", default=os.path.join(here, "unwritten_allow.txt"))
+    parser.add_argument("--root", default=os.path.dirname(here))
+    parser.add_argument("--list", action="store_true")
+    parser.add_argument("--list-unread", action="store_true")
+    args = parser.parse_args()
+    if not os.path.isfile(args.exe):
+        print(f"unwritten: there is no executable {args.exe} (the reach build makes it: "
+              "cmake --preset det-gcc-O0 && cmake --build --preset det-gcc-O0)")
+        return 1
+    build = args.build or os.path.dirname(os.path.dirname(os.path.abspath(args.exe)))
+    try:
+        members = merge(sections(args.exe, build), Paths(os.path.abspath(args.root)))
+    except (OSError, RuntimeError) as e:
+        print(f"unwritten: {e}")
+        return 1
+    found = unwritten(members)
+    if args.list or args.list_unread:
+        for m in (found if args.list else []) + (unread(members) if args.list_unread else []):
+            print(describe(m))
+        return 0
+    allow, offences = read_allow(args.allow)
+    offences += compare(found, allow, members)
+    for o in offences:
+        print(o)
+    if offences:
+        print(f"unwritten: {len(offences)} offence(s)")
+        return 1
+    print(f"unwritten: every member the game reads and never writes is in the allow list ({len(found)} of "
+          f"{sum(1 for m in members.values() if m.read)} members read)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,876 @@
+// SPDX-License-Identifier: MIT
+//
+// The field check's compiler plugin: for every member of a record that the
+// code of a translation unit reads or writes, what it does with it, from g++'s
+// own tree of each function the unit defines (inline functions of headers and
+// template instances included) and of each variable's initialiser. The
+// findings go into the unit's object as a section the program never loads,
+// `.wq_fields`: the compiler cache keeps them with the object, and the linker
+// puts the sections of every object it links one after the other into the
+// executable, where scripts/unwritten.py reads them. A build tool: never
+// linked into the game.
+//
+// A line of the section, one per member the unit touches:
+//   FLAGS <tab> FILE:LINE <tab> QUALIFIED NAME <tab> FIRST READ <tab> FIRST WRITE
+// FLAGS holds R (read), W (written: assigned, initialised with a value other
+// than its default, filled through a mutating call), A (bound to a reference
+// or pointer that may read or write it: a non-const reference parameter, the
+// object of a member function of our own that is not const, an element of a
+// std::array reached by a non-const access), M (named by a pointer
+// to member, as the records' codec tables do), each with its count. FILE is
+// the declaration's file, symbolic links resolved; the first read and write
+// are FILE:LINE of one site each, or "-".
+//
+// What is not a write: a copy of a record by the compiler's own special
+// members (they are skipped, with every defaulted function); the default
+// member initialiser that the compiler copies into a constructor or an
+// aggregate initialisation (an initialiser whose location lies on the member's
+// declaration, the same constant, a default construction or a
+// value-initialisation); the range-for's own binding of the range; a call of
+// a standard library member that does not change it by its name (begin,
+// size, find ...).
+
+#include "gcc-plugin.h"
+#include "plugin-version.h"
+
+#include "tree.h"
+#include "cp/cp-tree.h"
+#include "diagnostic.h"
+#include "output.h"
+#include "stringpool.h"
+#include "tree-iterator.h"
+
+#include <limits.h>
+#include <stdlib.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+int plugin_is_GPL_compatible;
+
+namespace {
+
+enum Flag { READ, WRITE, ADDRESS, MEMBER_POINTER, FLAG_COUNT };
+const char FLAG_LETTERS[FLAG_COUNT] = {'R', 'W', 'A', 'M'};
+
+struct Seen {
+  unsigned count[FLAG_COUNT] = {0, 0, 0, 0};
+  location_t first_read = UNKNOWN_LOCATION;
+  location_t first_write = UNKNOWN_LOCATION;
+};
+
+// The members the unit touches, in the order first met.
+std::map<tree, Seen> seen;
+std::vector<tree> order;
+// The function being walked: a site with no location of its own takes its.
+tree current_function = NULL_TREE;
+// FIELDCHECK_DEBUG in the environment: every site on standard error.
+bool debugging = false;
+
+bool member_of_interest(tree field) {
+  if (!field || TREE_CODE(field) != FIELD_DECL || !DECL_NAME(field) || DECL_ARTIFICIAL(field))
+    return false;
+  if (in_system_header_at(DECL_SOURCE_LOCATION(field)))
+    return false;
+  tree context = DECL_CONTEXT(field);
+  if (!context || !CLASS_TYPE_P(context) || LAMBDA_TYPE_P(context))
+    return false;
+  return true;
+}
+
+void note(tree field, Flag flag, location_t where) {
+  if (!member_of_interest(field))
+    return;
+  auto [it, fresh] = seen.try_emplace(field);
+  if (fresh)
+    order.push_back(field);
+  Seen& s = it->second;
+  s.count[flag]++;
+  if (debugging)
+    fprintf(stderr, "fieldcheck: %c %s at %s:%d (in %s)\n", FLAG_LETTERS[flag], IDENTIFIER_POINTER(DECL_NAME(field)),
+            where != UNKNOWN_LOCATION ? LOCATION_FILE(where) : "-", where != UNKNOWN_LOCATION ? LOCATION_LINE(where) : 0,
+            current_function && DECL_NAME(current_function) ? IDENTIFIER_POINTER(DECL_NAME(current_function)) : "-");
+  if (where == UNKNOWN_LOCATION && current_function)
+    where = DECL_SOURCE_LOCATION(current_function);
+  if (flag == READ && s.first_read == UNKNOWN_LOCATION)
+    s.first_read = where;
+  if (flag != READ && s.first_write == UNKNOWN_LOCATION)
+    s.first_write = where;
+}
+
+location_t where_of(tree t, location_t fallback) {
+  if (t && EXPR_P(t) && EXPR_HAS_LOCATION(t))
+    return EXPR_LOCATION(t);
+  return fallback;
+}
+
+// --- What a type and a function are ------------------------------------------
+
+tree strip_conversions(tree t) {
+  while (t && (CONVERT_EXPR_P(t) || TREE_CODE(t) == NON_LVALUE_EXPR || TREE_CODE(t) == VIEW_CONVERT_EXPR))
+    t = TREE_OPERAND(t, 0);
+  return t;
+}
+
+bool points_to_const(tree type) {
+  if (!type || !(INDIRECT_TYPE_P(type)))
+    return false;
+  return CP_TYPE_CONST_P(TREE_TYPE(type));
+}
+
+bool in_std(tree decl) {
+  for (tree ctx = decl ? CP_DECL_CONTEXT(decl) : NULL_TREE; ctx;) {
+    if (TREE_CODE(ctx) == NAMESPACE_DECL) {
+      if (ctx == global_namespace)
+        return false;
+      if (DECL_NAMESPACE_STD_P(ctx))
+        return true;
+      ctx = CP_DECL_CONTEXT(ctx);
+    } else if (TYPE_P(ctx)) {
+      ctx = CP_TYPE_CONTEXT(ctx);
+    } else {
+      ctx = CP_DECL_CONTEXT(ctx);
+    }
+  }
+  return false;
+}
+
+// A class of another library (the standard library's containers, optional,
+// atomic, fmt's buffers, tl::expected): only its mutators by name write.
+bool library_class(tree type) {
+  if (!type || !CLASS_TYPE_P(type) || !TYPE_NAME(type))
+    return false;
+  return in_std(TYPE_NAME(type)) || in_system_header_at(DECL_SOURCE_LOCATION(TYPE_NAME(type)));
+}
+
+const char* name_of(tree decl) {
+  return decl && DECL_NAME(decl) ? IDENTIFIER_POINTER(DECL_NAME(decl)) : "";
+}
+
+bool starts_with(const char* s, const char* prefix) {
+  return strncmp(s, prefix, strlen(prefix)) == 0;
+}
+
+// The standard library's members that change their object by name.
+bool mutator_name(const char* name) {
+  static const char* const names[] = {
+      "operator=", "push_back", "emplace_back", "emplace", "emplace_hint", "insert", "insert_or_assign",
+      "try_emplace", "erase", "clear", "resize", "assign", "swap", "pop_back", "pop_front", "push_front",
+      "emplace_front", "reset", "store", "exchange", "append", "operator+=", "replace", "splice", "merge",
+      "extract", "push", "pop", "set", "flip", "fill", "release", "data", "operator|=", "operator&=",
+      "operator^=", "operator-=", "operator++", "operator--", "operator<<=", "operator>>=", "sort", "remove",
+      "remove_if", "unique", "reverse", "shrink_to_fit", "reserve", "resize_and_overwrite", "push_heap",
+      "emplace_value"};
+  for (const char* n : names)
+    if (strcmp(name, n) == 0)
+      return true;
+  return starts_with(name, "fetch_") || starts_with(name, "compare_exchange_");
+}
+
+bool map_kind(tree type) {
+  const char* name = TYPE_NAME(type) ? name_of(TYPE_NAME(type)) : "";
+  return strstr(name, "map") != nullptr;
+}
+
+bool fixed_array(tree type) {
+  return TYPE_NAME(type) && strcmp(name_of(TYPE_NAME(type)), "array") == 0;
+}
+
+// Whether parameter INDEX of FN's declaration, before its template was
+// instantiated, is a forwarding reference (`T&&` of a template parameter): the
+// call then takes whatever it is given, and what it does with it shows in the
+// code it forwards to, not here.
+bool forwarding_parameter(tree fn, int index) {
+  if (!fn || !DECL_LANG_SPECIFIC(fn) || !DECL_TEMPLATE_INFO(fn) || !DECL_TEMPLATE_INSTANTIATION(fn))
+    return false;
+  tree tmpl = most_general_template(DECL_TI_TEMPLATE(fn));
+  if (!tmpl || TREE_CODE(tmpl) != TEMPLATE_DECL)
+    return false;
+  tree pattern = DECL_TEMPLATE_RESULT(tmpl);
+  if (!pattern || TREE_CODE(pattern) != FUNCTION_DECL)
+    return false;
+  tree parms = TYPE_ARG_TYPES(TREE_TYPE(pattern));
+  int i = 0;
+  for (tree p = parms; p && p != void_list_node; p = TREE_CHAIN(p)) {
+    tree type = TREE_VALUE(p);
+    bool pack = TREE_CODE(type) == TYPE_PACK_EXPANSION;
+    if (pack)
+      type = PACK_EXPANSION_PATTERN(type);
+    if (i == index || pack) {
+      return TREE_CODE(type) == REFERENCE_TYPE && TYPE_REF_IS_RVALUE(type) &&
+             TREE_CODE(TREE_TYPE(type)) == TEMPLATE_TYPE_PARM && !CP_TYPE_CONST_P(TREE_TYPE(type));
+    }
+    i++;
+  }
+  return false;
+}
+
+// --- The walk -------------------------------------------------------------------
+
+void walk(tree t);
+void lvalue(tree t, Flag flag, location_t where);
+
+// The first and last line of FIELD's declaration: its name, and its default
+// member initialiser where that runs on.
+bool on_declaration(tree field, location_t loc) {
+  if (loc == UNKNOWN_LOCATION)
+    return false;
+  expanded_location decl = expand_location(DECL_SOURCE_LOCATION(field));
+  expanded_location at = expand_location(loc);
+  if (!decl.file || !at.file || strcmp(decl.file, at.file) != 0)
+    return false;
+  int last = decl.line;
+  tree init = DECL_INITIAL(field);
+  if (init && TREE_CODE(init) != DEFERRED_PARSE && EXPR_P(init) && EXPR_HAS_LOCATION(init)) {
+    source_range range = get_expr_source_range(init);
+    expanded_location end = expand_location(range.m_finish);
+    if (end.file && strcmp(end.file, decl.file) == 0 && end.line > last)
+      last = end.line;
+  }
+  return at.line >= decl.line && at.line <= last;
+}
+
+bool zero_value(tree v) {
+  return v && CONSTANT_CLASS_P(v) && initializer_zerop(v);
+}
+
+bool default_value(tree field, tree value);
+
+// Whether CALL constructs its object with no argument (a default
+// construction) or from what lies on FIELD's declaration.
+bool default_construction(tree field, tree call, int object_args) {
+  int n = 0;
+  if (TREE_CODE(call) == CALL_EXPR)
+    n = call_expr_nargs(call);
+  else if (TREE_CODE(call) == AGGR_INIT_EXPR)
+    n = aggr_init_expr_nargs(call);
+  if (n <= object_args)
+    return true;
+  return field && on_declaration(field, where_of(call, UNKNOWN_LOCATION));
+}
+
+tree callee(tree call) {
+  tree fn = NULL_TREE;
+  if (TREE_CODE(call) == CALL_EXPR)
+    fn = get_callee_fndecl(call);
+  else if (TREE_CODE(call) == AGGR_INIT_EXPR) {
+    fn = AGGR_INIT_EXPR_FN(call);
+    if (fn && TREE_CODE(fn) == ADDR_EXPR)
+      fn = TREE_OPERAND(fn, 0);
+  }
+  return fn && TREE_CODE(fn) == FUNCTION_DECL ? fn : NULL_TREE;
+}
+
+// FIELD's default member initialiser, as the compiler copies it into a
+// constructor or an aggregate initialisation, or NULL_TREE when it has none.
+tree default_initialiser(tree field) {
+  tree init = DECL_INITIAL(field);
+  if (!init || init == error_mark_node)
+    return NULL_TREE;
+  if (DECL_LANG_SPECIFIC(field) && DECL_TEMPLATE_INFO(field)) {
+    tree pattern = DECL_TI_TEMPLATE(field);
+    if (!pattern || !DECL_INITIAL(pattern) || TREE_CODE(DECL_INITIAL(pattern)) == DEFERRED_PARSE)
+      return NULL_TREE;
+  } else if (TREE_CODE(init) == DEFERRED_PARSE) {
+    return NULL_TREE;
+  }
+  static std::map<tree, tree> known;
+  auto it = known.find(field);
+  if (it != known.end())
+    return it->second;
+  tree copy = get_nsdmi(field, false, tf_none);
+  if (copy == error_mark_node)
+    copy = NULL_TREE;
+  known.emplace(field, copy);
+  return copy;
+}
+
+tree strip_value(tree t) {
+  for (;;) {
+    t = strip_conversions(t);
+    if (t && TREE_CODE(t) == TARGET_EXPR)
+      t = TARGET_EXPR_INITIAL(t);
+    else
+      return t;
+  }
+}
+
+// Whether A and B are the same expression, the compiler's temporaries (which
+// each copy of an initialiser makes anew) taken as equal.
+bool same_value(tree a, tree b, int depth) {
+  if (a == b)
+    return true;
+  if (!a || !b || depth > 64)
+    return false;
+  a = strip_conversions(a);
+  b = strip_conversions(b);
+  if (a == b)
+    return true;
+  if (TREE_CODE(a) != TREE_CODE(b))
+    return false;
+  if (CONSTANT_CLASS_P(a))
+    return simple_cst_equal(a, b) == 1;
+  if (DECL_P(a))
+    return VAR_P(a) && DECL_ARTIFICIAL(a) && !DECL_NAME(a) && DECL_ARTIFICIAL(b) && !DECL_NAME(b);
+  if (TREE_CODE(a) == CONSTRUCTOR) {
+    if (CONSTRUCTOR_NELTS(a) != CONSTRUCTOR_NELTS(b))
+      return false;
+    for (unsigned i = 0; i < CONSTRUCTOR_NELTS(a); i++) {
+      const constructor_elt& x = (*CONSTRUCTOR_ELTS(a))[i];
+      const constructor_elt& y = (*CONSTRUCTOR_ELTS(b))[i];
+      if (!same_value(x.index, y.index, depth + 1) || !same_value(x.value, y.value, depth + 1))
+        return false;
+    }
+    return true;
+  }
+  if (TREE_CODE(a) == TREE_LIST)
+    return same_value(TREE_VALUE(a), TREE_VALUE(b), depth + 1) &&
+           same_value(TREE_CHAIN(a), TREE_CHAIN(b), depth + 1);
+  if (!EXPR_P(a))
+    return false;
+  int n = TREE_OPERAND_LENGTH(a);
+  if (n != TREE_OPERAND_LENGTH(b))
+    return false;
+  for (int i = TREE_CODE_CLASS(TREE_CODE(a)) == tcc_vl_exp ? 1 : 0; i < n; i++)
+    if (!same_value(TREE_OPERAND(a, i), TREE_OPERAND(b, i), depth + 1))
+      return false;
+  return true;
+}
+
+// Whether VALUE carries no data: a zero, an empty braced list (or one of
+// such values), a construction with no argument.
+bool empty_value(tree v) {
+  v = strip_value(v);
+  if (!v)
+    return true;
+  if (CONSTANT_CLASS_P(v))
+    return initializer_zerop(v);
+  if (TREE_CODE(v) == CONSTRUCTOR) {
+    unsigned i;
+    tree index, elt;
+    FOR_EACH_CONSTRUCTOR_ELT(CONSTRUCTOR_ELTS(v), i, index, elt) {
+      if (index && TREE_CODE(index) == FIELD_DECL ? !default_value(index, elt) : !empty_value(elt))
+        return false;
+    }
+    return true;
+  }
+  if (TREE_CODE(v) == AGGR_INIT_EXPR) {
+    tree fn = callee(v);
+    return fn && DECL_CONSTRUCTOR_P(fn) && default_construction(NULL_TREE, v, 0);
+  }
+  if (TREE_CODE(v) == CALL_EXPR) {
+    tree fn = callee(v);
+    return fn && DECL_CONSTRUCTOR_P(fn) && default_construction(NULL_TREE, v, 1);
+  }
+  return false;
+}
+
+// Whether VALUE, initialising FIELD, is only FIELD's default: what a
+// constructor or an aggregate initialisation gives it when the code names no
+// value of its own. A member of class type built with no argument is never
+// written by that; a scalar's zero is its default when it has no default
+// member initialiser.
+bool default_value(tree field, tree value) {
+  if (!value)
+    return true;
+  tree v = strip_value(value);
+  if (!v)
+    return true;
+  if (field && (on_declaration(field, where_of(value, UNKNOWN_LOCATION)) ||
+                on_declaration(field, where_of(v, UNKNOWN_LOCATION))))
+    return true;
+  tree init = field ? default_initialiser(field) : NULL_TREE;
+  if (init && same_value(strip_value(init), v, 0))
+    return true;
+  if (CONSTANT_CLASS_P(v))
+    return !init && initializer_zerop(v);
+  return empty_value(v);
+}
+
+// The member at the end of an lvalue's chain (`a.b.c` gives c), if any.
+tree outer_member(tree t) {
+  t = strip_conversions(t);
+  while (t && (TREE_CODE(t) == ARRAY_REF || TREE_CODE(t) == COMPOUND_EXPR)) {
+    if (TREE_CODE(t) == COMPOUND_EXPR)
+      t = strip_conversions(TREE_OPERAND(t, 1));
+    else
+      t = strip_conversions(TREE_OPERAND(t, 0));
+  }
+  return t && TREE_CODE(t) == COMPONENT_REF ? TREE_OPERAND(t, 1) : NULL_TREE;
+}
+
+// Whether T names storage through members (`x.a`, `p->a.b[2]`).
+bool member_chain(tree t) {
+  t = strip_conversions(t);
+  while (t) {
+    switch (TREE_CODE(t)) {
+      case COMPONENT_REF:
+        return true;
+      case ARRAY_REF:
+        t = strip_conversions(TREE_OPERAND(t, 0));
+        break;
+      case VAR_DECL:
+        if (DECL_HAS_VALUE_EXPR_P(t)) {
+          t = strip_conversions(DECL_VALUE_EXPR(t));
+          break;
+        }
+        return false;
+      default:
+        return false;
+    }
+  }
+  return false;
+}
+
+// Every member along T's chain takes FLAG (a.b.c = x writes c, b and a); the
+// indices and the pointers it goes through are read.
+void lvalue(tree t, Flag flag, location_t where) {
+  while (t) {
+    t = strip_conversions(t);
+    if (!t)
+      return;
+    switch (TREE_CODE(t)) {
+      case COMPONENT_REF:
+        note(TREE_OPERAND(t, 1), flag, where_of(t, where));
+        t = TREE_OPERAND(t, 0);
+        break;
+      case ARRAY_REF:
+      case ARRAY_RANGE_REF:
+        walk(TREE_OPERAND(t, 1));
+        t = TREE_OPERAND(t, 0);
+        break;
+      case INDIRECT_REF:
+      case MEM_REF: {
+        tree p = strip_conversions(TREE_OPERAND(t, 0));
+        if (p && TREE_CODE(p) == ADDR_EXPR) {
+          t = TREE_OPERAND(p, 0);
+          break;
+        }
+        walk(TREE_OPERAND(t, 0));
+        return;
+      }
+      case COMPOUND_EXPR:
+        walk(TREE_OPERAND(t, 0));
+        t = TREE_OPERAND(t, 1);
+        break;
+      case COND_EXPR:
+        walk(TREE_OPERAND(t, 0));
+        lvalue(TREE_OPERAND(t, 1), flag, where);
+        t = TREE_OPERAND(t, 2);
+        break;
+      case SAVE_EXPR:
+        t = TREE_OPERAND(t, 0);
+        break;
+      case VAR_DECL:
+        if (DECL_HAS_VALUE_EXPR_P(t)) {
+          t = DECL_VALUE_EXPR(t);
+          break;
+        }
+        return;
+      default:
+        walk(t);
+        return;
+    }
+  }
+}
+
+// An address of ADDRESSED taken for TARGET (the reference or pointer type it
+// is bound to): a write where TARGET may change it.
+void address_for(tree addressed, tree target, location_t where) {
+  if (!member_chain(addressed)) {
+    walk(addressed);
+    return;
+  }
+  bool reads = !target || !INDIRECT_TYPE_P(target) || points_to_const(target) ||
+               (TREE_CODE(target) == REFERENCE_TYPE && TYPE_REF_IS_RVALUE(target));
+  if (reads)
+    walk(addressed);
+  else
+    lvalue(addressed, ADDRESS, where);
+}
+
+// The argument ARG of a call, bound to parameter INDEX of type PARM.
+void argument(tree call, tree fn, tree fntype, int index, tree parm, tree arg, bool is_object) {
+  tree a = strip_conversions(arg);
+  location_t where = where_of(call, UNKNOWN_LOCATION);
+  if (!a || TREE_CODE(a) != ADDR_EXPR || !member_chain(TREE_OPERAND(a, 0))) {
+    walk(arg);
+    return;
+  }
+  tree addressed = TREE_OPERAND(a, 0);
+  if (is_object) {
+    // The object of a member function.
+    bool const_method = parm ? points_to_const(parm) : false;
+    if (const_method) {
+      walk(addressed);
+      return;
+    }
+    if (fn && DECL_CONSTRUCTOR_P(fn)) {
+      tree field = outer_member(addressed);
+      if (field && default_construction(field, call, TREE_CODE(call) == CALL_EXPR ? 1 : 0)) {
+        // The member is only given its default; what holds it is read.
+        tree inner = strip_conversions(addressed);
+        if (inner && TREE_CODE(inner) == COMPONENT_REF)
+          walk(TREE_OPERAND(inner, 0));
+        return;
+      }
+      lvalue(addressed, WRITE, where);
+      return;
+    }
+    // A destructor (a cleanup) neither reads nor writes.
+    if (fn && DECL_DESTRUCTOR_P(fn))
+      return;
+    tree klass = fn ? DECL_CONTEXT(fn) : (fntype && TREE_CODE(fntype) == METHOD_TYPE ? TYPE_METHOD_BASETYPE(fntype)
+                                                                                      : NULL_TREE);
+    if (klass && library_class(klass)) {
+      const char* name = fn ? name_of(fn) : "";
+      if (mutator_name(name) || (map_kind(klass) && strcmp(name, "operator[]") == 0))
+        lvalue(addressed, WRITE, where);
+      else if (fixed_array(klass))
+        lvalue(addressed, ADDRESS, where);  // its elements are there to read or write
+      else
+        walk(addressed);
+      return;
+    }
+    lvalue(addressed, ADDRESS, where);
+    return;
+  }
+  if (!parm) {
+    walk(addressed);
+    return;
+  }
+  if (TREE_CODE(parm) == REFERENCE_TYPE && TYPE_REF_IS_RVALUE(parm)) {
+    walk(addressed);
+    return;
+  }
+  if (points_to_const(parm) || !INDIRECT_TYPE_P(parm)) {
+    walk(addressed);
+    return;
+  }
+  if (forwarding_parameter(fn, index)) {
+    walk(addressed);
+    return;
+  }
+  lvalue(addressed, ADDRESS, where);
+}
+
+void call(tree t) {
+  tree fn = callee(t);
+  tree fnexpr = TREE_CODE(t) == CALL_EXPR ? CALL_EXPR_FN(t) : AGGR_INIT_EXPR_FN(t);
+  tree fntype = NULL_TREE;
+  if (fn)
+    fntype = TREE_TYPE(fn);
+  else if (fnexpr && TREE_TYPE(fnexpr) && INDIRECT_TYPE_P(TREE_TYPE(fnexpr)))
+    fntype = TREE_TYPE(TREE_TYPE(fnexpr));
+  if (!fn && fnexpr)
+    walk(fnexpr);
+  bool method = fntype && TREE_CODE(fntype) == METHOD_TYPE;
+  tree parms = fntype && FUNC_OR_METHOD_TYPE_P(fntype) ? TYPE_ARG_TYPES(fntype) : NULL_TREE;
+  int nargs;
+  int first = 0;
+  if (TREE_CODE(t) == CALL_EXPR) {
+    nargs = call_expr_nargs(t);
+  } else {
+    nargs = aggr_init_expr_nargs(t);
+    // The constructor's object is the slot, not an argument.
+    if (method && parms)
+      parms = TREE_CHAIN(parms);
+    first = method ? 1 : 0;
+    if (AGGR_INIT_EXPR_SLOT(t))
+      walk(AGGR_INIT_EXPR_SLOT(t));
+  }
+  tree p = parms;
+  for (int i = 0; i < nargs; i++) {
+    tree arg = TREE_CODE(t) == CALL_EXPR ? CALL_EXPR_ARG(t, i) : AGGR_INIT_EXPR_ARG(t, i);
+    tree parm = p && p != void_list_node ? TREE_VALUE(p) : NULL_TREE;
+    bool is_object = method && i == 0 && TREE_CODE(t) == CALL_EXPR;
+    argument(t, fn, fntype, i + first, parm, arg, is_object);
+    if (p && p != void_list_node)
+      p = TREE_CHAIN(p);
+  }
+}
+
+void initialise(tree lhs, tree rhs, location_t where) {
+  tree target = strip_conversions(lhs);
+  tree r = strip_conversions(rhs);
+  // A reference or pointer variable bound to a member, or a function's result.
+  if (target && (VAR_P(target) || TREE_CODE(target) == RESULT_DECL || TREE_CODE(target) == PARM_DECL) &&
+      !DECL_HAS_VALUE_EXPR_P(target)) {
+    if (r && TREE_CODE(r) == ADDR_EXPR && INDIRECT_TYPE_P(TREE_TYPE(target))) {
+      // The range-for's binding of its range iterates it.
+      if (DECL_NAME(target) && starts_with(IDENTIFIER_POINTER(DECL_NAME(target)), "__for_range"))
+        walk(TREE_OPERAND(r, 0));
+      else
+        address_for(TREE_OPERAND(r, 0), TREE_TYPE(target), where);
+      return;
+    }
+    walk(rhs);
+    return;
+  }
+  tree field = outer_member(lhs);
+  if (debugging && field && member_of_interest(field)) {
+    for (tree x = rhs; x; x = EXPR_P(x) && TREE_OPERAND_LENGTH(x) ? TREE_OPERAND(x, TREE_CODE(x) == TARGET_EXPR ? 1 : 0) : NULL_TREE) {
+      fprintf(stderr, "  init %s: %s line %d\n", IDENTIFIER_POINTER(DECL_NAME(field)), get_tree_code_name(TREE_CODE(x)),
+              EXPR_P(x) && EXPR_HAS_LOCATION(x) ? LOCATION_LINE(EXPR_LOCATION(x)) : -1);
+      if (!EXPR_P(x)) break;
+    }
+  }
+  if (field && default_value(field, rhs)) {
+    // Only the member's default: the member is not written, what holds it
+    // is read, and whatever the initialiser itself does counts.
+    tree inner = strip_conversions(lhs);
+    if (inner && TREE_CODE(inner) == COMPONENT_REF)
+      walk(TREE_OPERAND(inner, 0));
+    if (r && TREE_CODE(r) == CONSTRUCTOR)
+      walk(r);
+    return;
+  }
+  lvalue(lhs, WRITE, where);
+  walk(rhs);
+}
+
+void constructor(tree t) {
+  unsigned i;
+  tree index, value;
+  FOR_EACH_CONSTRUCTOR_ELT(CONSTRUCTOR_ELTS(t), i, index, value) {
+    if (index && TREE_CODE(index) == FIELD_DECL) {
+      if (!default_value(index, value))
+        note(index, WRITE, where_of(value, where_of(t, UNKNOWN_LOCATION)));
+      tree v = strip_conversions(value);
+      if (v && TREE_CODE(v) == ADDR_EXPR && INDIRECT_TYPE_P(TREE_TYPE(index))) {
+        address_for(TREE_OPERAND(v, 0), TREE_TYPE(index), where_of(t, UNKNOWN_LOCATION));
+        continue;
+      }
+    } else if (index) {
+      walk(index);
+    }
+    walk(value);
+  }
+}
+
+hash_set<tree>* visited = nullptr;
+
+// The initialiser of a local variable, once.
+void variable_initialiser(tree decl, location_t where) {
+  if (!decl || !VAR_P(decl) || !DECL_INITIAL(decl) || DECL_INITIAL(decl) == error_mark_node)
+    return;
+  if (visited && visited->add(decl))
+    return;
+  initialise(decl, DECL_INITIAL(decl), where);
+}
+
+tree visit(tree* tp, int* walk_subtrees, void*) {
+  tree t = *tp;
+  if (TYPE_P(t)) {
+    *walk_subtrees = 0;
+    return NULL_TREE;
+  }
+  location_t where = where_of(t, UNKNOWN_LOCATION);
+  switch (TREE_CODE(t)) {
+    case COMPONENT_REF:
+      note(TREE_OPERAND(t, 1), READ, where);
+      return NULL_TREE;
+    case MODIFY_EXPR:
+      lvalue(TREE_OPERAND(t, 0), WRITE, where);
+      walk(TREE_OPERAND(t, 1));
+      *walk_subtrees = 0;
+      return NULL_TREE;
+    case INIT_EXPR:
+      initialise(TREE_OPERAND(t, 0), TREE_OPERAND(t, 1), where);
+      *walk_subtrees = 0;
+      return NULL_TREE;
+    case PREINCREMENT_EXPR:
+    case PREDECREMENT_EXPR:
+    case POSTINCREMENT_EXPR:
+    case POSTDECREMENT_EXPR:
+      walk(TREE_OPERAND(t, 0));
+      lvalue(TREE_OPERAND(t, 0), WRITE, where);
+      walk(TREE_OPERAND(t, 1));
+      *walk_subtrees = 0;
+      return NULL_TREE;
+    case CALL_EXPR:
+    case AGGR_INIT_EXPR:
+      call(t);
+      *walk_subtrees = 0;
+      return NULL_TREE;
+    case CONSTRUCTOR:
+      constructor(t);
+      *walk_subtrees = 0;
+      return NULL_TREE;
+    case PTRMEM_CST:
+      note(PTRMEM_CST_MEMBER(t), MEMBER_POINTER, where);
+      return NULL_TREE;
+    case ADDR_EXPR:
+      address_for(TREE_OPERAND(t, 0), TREE_TYPE(t), where);
+      *walk_subtrees = 0;
+      return NULL_TREE;
+    case NOP_EXPR:
+    case CONVERT_EXPR: {
+      tree inner = strip_conversions(t);
+      if (inner && TREE_CODE(inner) == ADDR_EXPR && INDIRECT_TYPE_P(TREE_TYPE(t))) {
+        address_for(TREE_OPERAND(inner, 0), TREE_TYPE(t), where);
+        *walk_subtrees = 0;
+      }
+      return NULL_TREE;
+    }
+    case BIND_EXPR:
+      // Its variables' initialisers, as bindings (walk_tree would see them as
+      // bare expressions), then its body.
+      for (tree decl = BIND_EXPR_VARS(t); decl; decl = DECL_CHAIN(decl))
+        variable_initialiser(decl, where);
+      walk(BIND_EXPR_BODY(t));
+      *walk_subtrees = 0;
+      return NULL_TREE;
+    case DECL_EXPR:
+      variable_initialiser(DECL_EXPR_DECL(t), where);
+      return NULL_TREE;
+    case VAR_DECL:
+      if (DECL_HAS_VALUE_EXPR_P(t))
+        walk(DECL_VALUE_EXPR(t));
+      return NULL_TREE;
+    default:
+      return NULL_TREE;
+  }
+}
+
+void walk(tree t) {
+  if (t)
+    walk_tree(&t, visit, nullptr, visited);
+}
+
+void walk_fresh(tree t) {
+  hash_set<tree> set;
+  hash_set<tree>* outer = visited;
+  visited = &set;
+  walk(t);
+  visited = outer;
+}
+
+// --- The plugin's events ----------------------------------------------------------
+
+bool compiler_made(tree fn) {
+  if (DECL_LANG_SPECIFIC(fn) && DECL_DEFAULTED_FN(fn))
+    return true;
+  // The compiler's copies of a constructor or destructor: the original is walked.
+  if (DECL_CLONED_FUNCTION_P(fn))
+    return true;
+  // A lambda's body is the code's own, though the compiler marks it as made.
+  if (LAMBDA_FUNCTION_P(fn))
+    return false;
+  return DECL_ARTIFICIAL(fn) && DECL_CLASS_SCOPE_P(fn);
+}
+
+void on_function(void* gcc_data, void*) {
+  tree fn = static_cast<tree>(gcc_data);
+  if (!fn || TREE_CODE(fn) != FUNCTION_DECL || compiler_made(fn) || !DECL_SAVED_TREE(fn))
+    return;
+  current_function = fn;
+  walk_fresh(DECL_SAVED_TREE(fn));
+  current_function = NULL_TREE;
+}
+
+void on_variable(void* gcc_data, void*) {
+  tree decl = static_cast<tree>(gcc_data);
+  if (!decl || !VAR_P(decl) || !TREE_STATIC(decl) || processing_template_decl)
+    return;
+  tree init = DECL_INITIAL(decl);
+  if (!init || init == error_mark_node)
+    return;
+  current_function = NULL_TREE;
+  walk_fresh(init);
+}
+
+std::string real_file(const char* file) {
+  static std::map<std::string, std::string> known;
+  auto it = known.find(file);
+  if (it != known.end())
+    return it->second;
+  char buffer[PATH_MAX];
+  std::string out = realpath(file, buffer) ? buffer : file;
+  known.emplace(file, out);
+  return out;
+}
+
+std::string site(location_t loc) {
+  if (loc == UNKNOWN_LOCATION)
+    return "-";
+  expanded_location e = expand_location(loc);
+  if (!e.file)
+    return "-";
+  return real_file(e.file) + ":" + std::to_string(e.line);
+}
+
+void scope_name(tree ctx, std::string& out) {
+  if (!ctx || ctx == global_namespace)
+    return;
+  if (TREE_CODE(ctx) == NAMESPACE_DECL) {
+    scope_name(CP_DECL_CONTEXT(ctx), out);
+    out += DECL_NAME(ctx) && !IDENTIFIER_ANON_P(DECL_NAME(ctx)) ? IDENTIFIER_POINTER(DECL_NAME(ctx)) : "{anonymous}";
+    out += "::";
+  } else if (TYPE_P(ctx)) {
+    scope_name(CP_TYPE_CONTEXT(ctx), out);
+    tree name = TYPE_NAME(ctx);
+    if (CLASS_TYPE_P(ctx) && TYPE_UNNAMED_P(ctx))
+      out += "{unnamed}";
+    else
+      out += name && DECL_NAME(name) ? IDENTIFIER_POINTER(DECL_NAME(name)) : "{unnamed}";
+    out += "::";
+  } else if (TREE_CODE(ctx) == FUNCTION_DECL) {
+    scope_name(CP_DECL_CONTEXT(ctx), out);
+    out += name_of(ctx);
+    out += "()::";
+  }
+}
+
+std::string escaped(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '"' || c == '\\')
+      out += '\\';
+    if (c == '\t') {
+      out += "\\t";
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
+void on_finish_unit(void*, void*) {
+  if (!asm_out_file || order.empty())
+    return;
+  fprintf(asm_out_file, "\t.pushsection .wq_fields,\"\",@progbits\n");
+  for (tree field : order) {
+    const Seen& s = seen[field];
+    std::string flags;
+    for (int f = 0; f < FLAG_COUNT; f++) {
+      if (s.count[f]) {
+        flags += FLAG_LETTERS[f];
+        flags += std::to_string(s.count[f]);
+      }
+    }
+    std::string name;
+    scope_name(DECL_CONTEXT(field), name);
+    name += IDENTIFIER_POINTER(DECL_NAME(field));
+    std::string line = flags + "\t" + site(DECL_SOURCE_LOCATION(field)) + "\t" + name + "\t" + site(s.first_read) +
+                       "\t" + site(s.first_write);
+    fprintf(asm_out_file, "\t.ascii \"%s\\n\"\n", escaped(line).c_str());
+  }
+  fprintf(asm_out_file, "\t.popsection\n");
+}
+
+}  // namespace
+
+int plugin_init(plugin_name_args* info, plugin_gcc_version* version) {
+  if (!plugin_default_version_check(version, &gcc_version)) {
+    error("the field check's plugin was built for another version of g++ (%s)", gcc_version.basever);
+    return 1;
+  }
+  debugging = getenv("FIELDCHECK_DEBUG") != nullptr;
+  register_callback(info->base_name, PLUGIN_PRE_GENERICIZE, on_function, nullptr);
+  register_callback(info->base_name, PLUGIN_FINISH_DECL, on_variable, nullptr);
+  register_callback(info->base_name, PLUGIN_FINISH_UNIT, on_finish_unit, nullptr);
+  return 0;
+}
