@@ -51,6 +51,7 @@ import glob
 import os
 import re
 import struct
+import subprocess
 import sys
 
 SECTION = ".wq_fields"
@@ -147,39 +148,72 @@ def product_path(path):
     return not any(d in TEST_PARTS or d.endswith("_tests") for d in folders)
 
 
-def site(text, paths):
-    if text == "-" or ":" not in text:
-        return None
-    file, _, line = text.rpartition(":")
-    path = paths(file)
-    return f"{path}:{line}" if path else None
+def parse_section(blob):
+    """The groups of a unit's section: (symbols, [(name, decl file, decl line,
+    counts, first site)]), symbols being None for what always counts (a
+    variable's initialiser, a function that may leave no code of its own)."""
+    files, decls, groups = {}, {}, []
+    for raw in blob.decode("utf-8", "replace").split("\n"):
+        fields = raw.split("\t")
+        tag = fields[0]
+        if tag == "P" and len(fields) == 3:
+            files[fields[1]] = fields[2]
+        elif tag == "D" and len(fields) == 4:
+            file, _, line = fields[2].rpartition(":")
+            decls[fields[1]] = (fields[3], files.get(file, ""), int(line))
+        elif tag == "F" and len(fields) == 2:
+            symbols = None if fields[1] in ("*", "-") else fields[1].split(",")
+            groups.append((symbols, []))
+        elif tag == "N" and len(fields) == 4 and groups and fields[1] in decls:
+            name, file, line = decls[fields[1]]
+            at_file, _, at_line = fields[3].rpartition(":")
+            at = (files.get(at_file), at_line) if fields[3] != "-" else None
+            groups[-1][1].append((name, file, line, parse_flags(fields[2]), at))
+    return groups
 
 
-def merge(blobs, paths):
+def merge(blobs, paths, held=None):
     """The members of the game's records, by (qualified name, path, line), from
-    the sections' lines."""
+    the sections of the units. With HELD (the symbols the executable holds), a
+    function counts only when the executable holds its code: what a function
+    that the game never reaches reads or writes, the game does not."""
     members = {}
     for blob in blobs:
-        for raw in blob.decode("utf-8", "replace").split("\n"):
-            fields = raw.split("\t")
-            if len(fields) != 5:
+        for symbols, notes in parse_section(blob):
+            if held is not None and symbols is not None and not any(s in held for s in symbols):
                 continue
-            flags, decl, name, read_at, written_at = fields
-            file, _, line = decl.rpartition(":")
-            path = paths(file)
-            if not product_path(path):
-                continue
-            key = (name, path, int(line))
-            m = members.get(key)
-            if m is None:
-                m = members[key] = Member(name, path, int(line))
-            for letter, count in parse_flags(flags).items():
-                m.counts[letter] += count
-            if m.read_at is None:
-                m.read_at = site(read_at, paths)
-            if m.written_at is None:
-                m.written_at = site(written_at, paths)
+            for name, file, line, counts, at in notes:
+                path = paths(file)
+                if not product_path(path):
+                    continue
+                key = (name, path, line)
+                m = members.get(key)
+                if m is None:
+                    m = members[key] = Member(name, path, line)
+                for letter, count in counts.items():
+                    m.counts[letter] += count
+                where = None
+                if at and at[0]:
+                    at_path = paths(at[0])
+                    where = f"{at_path}:{at[1]}" if at_path else None
+                if counts["R"] and m.read_at is None:
+                    m.read_at = where
+                if (counts["W"] or counts["A"] or counts["M"]) and m.written_at is None:
+                    m.written_at = where
     return members
+
+
+def held_symbols(exe, nm="nm"):
+    """The symbols whose code the executable holds."""
+    run = subprocess.run([nm, "--defined-only", exe], capture_output=True, text=True)
+    if run.returncode != 0:
+        raise RuntimeError(f"nm {exe} failed: {run.stderr.strip()}")
+    held = set()
+    for line in run.stdout.splitlines():
+        fields = line.split(" ", 2)
+        if len(fields) == 3 and fields[1] in "TtWwi":
+            held.add(fields[2])
+    return held
 
 
 def unwritten(members):
@@ -267,7 +301,7 @@ def main():
         return 1
     build = args.build or os.path.dirname(os.path.dirname(os.path.abspath(args.exe)))
     try:
-        members = merge(sections(args.exe, build), Paths(os.path.abspath(args.root)))
+        members = merge(sections(args.exe, build), Paths(os.path.abspath(args.root)), held_symbols(args.exe))
     except (OSError, RuntimeError) as e:
         print(f"unwritten: {e}")
         return 1

@@ -48,6 +48,7 @@ struct Rec {
   int forwarded = 0;
   Spot spot;
   std::vector<int> filled_unread;
+  int written_unreached = 0;
   int read_in_const() const { return const_read; }
   Rec() : by_constructor(4) {}
   explicit Rec(int) : by_constructor(0) {}
@@ -64,6 +65,7 @@ namespace {
 void set(int& v) { v = 2; }
 template <class... A> int sum_of(A&&... a) { return (0 + ... + a); }
 }  // namespace
+void never_called(Rec& r) { r.written_unreached = 1; }
 int use(Rec& r, const std::string& s) {
   int sum = r.unwritten;
   r.assigned = 1;
@@ -89,9 +91,13 @@ int use(Rec& r, const std::string& s) {
   box.put(3);
   return sum + r.default_only + static_cast<int>(r.default_list.size()) + r.read_in_const() + r.spot.y +
          r.by_constructor + r.mapped.size() + r.cells[1] + *r.chosen + r.parsed + r.assigned + r.compound +
-         r.stepped + r.by_reference + r.tied + r.spot.x + static_cast<int>(r.pushed.size()) + box.held + box.stored;
+         r.stepped + r.by_reference + r.tied + r.spot.x + r.written_unreached + static_cast<int>(r.pushed.size()) + box.held + box.stored;
 }
 }  // namespace wq::sim
+int main(int argc, char** argv) {
+  wq::sim::Rec r;
+  return wq::sim::use(r, argc > 1 ? argv[1] : "1");
+}
 """
 
 # (member, what the code does to it, whether the check flags it as read and never written)
@@ -123,6 +129,7 @@ CASES = [
     ("wq::sim::Rec::forwarded", "passed on through a forwarding reference", True),
     ("wq::sim::Spot::y", "read through the record that holds it", True),
     ("wq::sim::Box::held", "only its default in a class template", True),
+    ("wq::sim::Rec::written_unreached", "written only by a function the program never reaches", True),
 ]
 
 
@@ -147,10 +154,12 @@ class Plugin(unittest.TestCase):
         plugin = os.path.join(root, "fieldcheck.so")
         subprocess.run(["g++", "-shared", "-fPIC", "-fno-rtti", "-O1", f"-I{plugin_headers()}/include",
                         PLUGIN_SOURCE, "-o", plugin], check=True)
-        obj = os.path.join(root, "records.o")
-        subprocess.run(["g++", "-std=c++23", "-O0", f"-fplugin={plugin}", "-I", root, "-c",
-                        os.path.join(root, "wq_sim", "records.cpp"), "-o", obj], check=True)
-        cls.members = unwritten.merge([unwritten.elf_section(obj)], unwritten.Paths(root))
+        exe = os.path.join(root, "records")
+        subprocess.run(["g++", "-std=c++23", "-O0", f"-fplugin={plugin}", "-ffunction-sections",
+                        "-Wl,--gc-sections", "-I", root, os.path.join(root, "wq_sim", "records.cpp"), "-o", exe],
+                       check=True)
+        cls.members = unwritten.merge([unwritten.elf_section(exe)], unwritten.Paths(root),
+                                      unwritten.held_symbols(exe))
 
     @classmethod
     def tearDownClass(cls):
@@ -170,7 +179,7 @@ class Plugin(unittest.TestCase):
     def test_a_member_is_named_by_its_declaration(self):
         m = self.member("wq::sim::Rec::unwritten")
         self.assertEqual((m.component, m.path, m.line), ("wq_sim", "wq_sim/records.h", 13))
-        self.assertEqual(m.read_at, "wq_sim/records.cpp:9")
+        self.assertEqual(m.read_at, "wq_sim/records.cpp:10")
 
     def test_a_list_filled_and_never_read(self):
         self.assertEqual([m.name for m in unwritten.unread(self.members)], ["wq::sim::Rec::filled_unread"])
@@ -183,19 +192,24 @@ class Merge(unittest.TestCase):
                 os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
                 open(os.path.join(root, path), "w").close()
             # Another checkout's path (an object the compiler cache served) names the same file.
-            blobs = [
-                b"R2\t/elsewhere/wq_sim/a.h:3\twq::sim::A::x\t/elsewhere/wq_hud/b.cpp:9\t-\n"
-                b"R1\t/x/wq_hud/tests/t.h:1\twq::hud::T::y\t-\t-\n"
-                b"R1\t/x/tools/relay/r.h:1\twq::test_relay::R::z\t-\t-\n"
-                b"R1\t/usr/include/c++/12/bits/stl_vector.h:1\tstd::_Vector_base::_M_impl\t-\t-\n",
-                b"W1\t" + root.encode() + b"/wq_sim/a.h:3\twq::sim::A::x\t-\t" + root.encode() + b"/wq_hud/b.cpp:4\n",
-            ]
-            members = unwritten.merge(blobs, unwritten.Paths(root))
+            first = (b"P\t0\t/elsewhere/wq_sim/a.h\nP\t1\t/elsewhere/wq_hud/b.cpp\nP\t2\t/x/wq_hud/tests/t.h\n"
+                     b"P\t3\t/x/tools/relay/r.h\nP\t4\t/usr/include/c++/12/bits/stl_vector.h\n"
+                     b"D\t0\t0:3\twq::sim::A::x\nD\t1\t2:1\twq::hud::T::y\nD\t2\t3:1\twq::test_relay::R::z\n"
+                     b"D\t3\t4:1\tstd::_Vector_base::_M_impl\n"
+                     b"F\t_ZN2wq3hud4drawEv\nN\t0\tR2\t1:9\nN\t1\tR1\t-\nN\t2\tR1\t-\nN\t3\tR1\t-\n"
+                     b"F\t_ZN2wq3hud6unusedEv\nN\t0\tW1\t1:20\n")
+            second = (b"P\t0\t" + root.encode() + b"/wq_sim/a.h\nP\t1\t" + root.encode() + b"/wq_hud/b.cpp\n"
+                      b"D\t0\t0:3\twq::sim::A::x\nF\t-\nN\t0\tW1\t1:4\n")
+            held = {"_ZN2wq3hud4drawEv"}
+            members = unwritten.merge([first, second], unwritten.Paths(root), held)
             self.assertEqual(list(members), [("wq::sim::A::x", "wq_sim/a.h", 3)])
             m = members[("wq::sim::A::x", "wq_sim/a.h", 3)]
             self.assertEqual((m.counts["R"], m.counts["W"]), (2, 1))
             self.assertEqual((m.read_at, m.written_at), ("wq_hud/b.cpp:9", "wq_hud/b.cpp:4"))
             self.assertEqual(unwritten.unwritten(members), [])
+            # Without the variable's initialiser, only the function the executable does not hold writes it.
+            members = unwritten.merge([first], unwritten.Paths(root), held)
+            self.assertEqual([m.name for m in unwritten.unwritten(members)], ["wq::sim::A::x"])
 
 
 class Allow(unittest.TestCase):

@@ -39,6 +39,9 @@
 #include "output.h"
 #include "stringpool.h"
 #include "tree-iterator.h"
+#include "ggc.h"
+#include "gtype-desc.h"
+#include "attribs.h"
 
 #include <limits.h>
 #include <stdlib.h>
@@ -55,24 +58,69 @@ namespace {
 enum Flag { READ, WRITE, ADDRESS, MEMBER_POINTER, FLAG_COUNT };
 const char FLAG_LETTERS[FLAG_COUNT] = {'R', 'W', 'A', 'M'};
 
+// What one function (or one variable's initialiser) does with one member.
 struct Seen {
   unsigned count[FLAG_COUNT] = {0, 0, 0, 0};
-  location_t first_read = UNKNOWN_LOCATION;
-  location_t first_write = UNKNOWN_LOCATION;
+  location_t first = UNKNOWN_LOCATION;
 };
 
-// The members the unit touches, in the order first met.
-std::map<tree, Seen> seen;
-std::vector<tree> order;
+// The members one function touches, in the order first met. FN is NULL_TREE
+// for a variable's initialiser.
+struct Group {
+  tree fn = NULL_TREE;
+  std::map<tree, Seen> seen;
+  std::vector<tree> order;
+};
+
+std::vector<Group> groups;
+// Every tree the groups hold, kept from the collector until the unit ends.
+tree kept = NULL_TREE;
+const ggc_root_tab kept_root[] = {{&kept, 1, sizeof(kept), &gt_ggc_mx_tree_node, &gt_pch_nx_tree_node},
+                                  LAST_GGC_ROOT_TAB};
+
+void keep(tree t) {
+  kept = tree_cons(NULL_TREE, t, kept);
+}
+
 // The function being walked: a site with no location of its own takes its.
 tree current_function = NULL_TREE;
+Group* current_group = nullptr;
 // FIELDCHECK_DEBUG in the environment: every site on standard error.
 bool debugging = false;
+
+std::string real_file(const char* file) {
+  static std::map<std::string, std::string> known;
+  auto it = known.find(file);
+  if (it != known.end())
+    return it->second;
+  char buffer[PATH_MAX];
+  std::string out = realpath(file, buffer) ? buffer : file;
+  known.emplace(file, out);
+  return out;
+}
+
+// Whether LOC lies in the system's own headers (the standard library, the
+// libraries Debian installs, the compiler's built-ins). The compiler's own
+// mark of a system header does not tell: the build's precompiled headers are
+// read as system headers, the project's records with them.
+bool system_location(location_t loc) {
+  const char* file = LOCATION_FILE(loc);
+  if (!file || !*file || *file == '<')
+    return true;
+  static std::map<std::string, bool> known;
+  auto it = known.find(file);
+  if (it != known.end())
+    return it->second;
+  std::string path = real_file(file);
+  bool system = path.rfind("/usr/", 0) == 0 || path.rfind("/lib/", 0) == 0 || path.rfind("/opt/", 0) == 0;
+  known.emplace(file, system);
+  return system;
+}
 
 bool member_of_interest(tree field) {
   if (!field || TREE_CODE(field) != FIELD_DECL || !DECL_NAME(field) || DECL_ARTIFICIAL(field))
     return false;
-  if (in_system_header_at(DECL_SOURCE_LOCATION(field)))
+  if (system_location(DECL_SOURCE_LOCATION(field)))
     return false;
   tree context = DECL_CONTEXT(field);
   if (!context || !CLASS_TYPE_P(context) || LAMBDA_TYPE_P(context))
@@ -81,11 +129,13 @@ bool member_of_interest(tree field) {
 }
 
 void note(tree field, Flag flag, location_t where) {
-  if (!member_of_interest(field))
+  if (!member_of_interest(field) || !current_group)
     return;
-  auto [it, fresh] = seen.try_emplace(field);
-  if (fresh)
-    order.push_back(field);
+  auto [it, fresh] = current_group->seen.try_emplace(field);
+  if (fresh) {
+    current_group->order.push_back(field);
+    keep(field);
+  }
   Seen& s = it->second;
   s.count[flag]++;
   if (debugging)
@@ -94,10 +144,8 @@ void note(tree field, Flag flag, location_t where) {
             current_function && DECL_NAME(current_function) ? IDENTIFIER_POINTER(DECL_NAME(current_function)) : "-");
   if (where == UNKNOWN_LOCATION && current_function)
     where = DECL_SOURCE_LOCATION(current_function);
-  if (flag == READ && s.first_read == UNKNOWN_LOCATION)
-    s.first_read = where;
-  if (flag != READ && s.first_write == UNKNOWN_LOCATION)
-    s.first_write = where;
+  if (s.first == UNKNOWN_LOCATION)
+    s.first = where;
 }
 
 location_t where_of(tree t, location_t fallback) {
@@ -142,7 +190,7 @@ bool in_std(tree decl) {
 bool library_class(tree type) {
   if (!type || !CLASS_TYPE_P(type) || !TYPE_NAME(type))
     return false;
-  return in_std(TYPE_NAME(type)) || in_system_header_at(DECL_SOURCE_LOCATION(TYPE_NAME(type)));
+  return in_std(TYPE_NAME(type)) || system_location(DECL_SOURCE_LOCATION(TYPE_NAME(type)));
 }
 
 const char* name_of(tree decl) {
@@ -610,13 +658,6 @@ void initialise(tree lhs, tree rhs, location_t where) {
     return;
   }
   tree field = outer_member(lhs);
-  if (debugging && field && member_of_interest(field)) {
-    for (tree x = rhs; x; x = EXPR_P(x) && TREE_OPERAND_LENGTH(x) ? TREE_OPERAND(x, TREE_CODE(x) == TARGET_EXPR ? 1 : 0) : NULL_TREE) {
-      fprintf(stderr, "  init %s: %s line %d\n", IDENTIFIER_POINTER(DECL_NAME(field)), get_tree_code_name(TREE_CODE(x)),
-              EXPR_P(x) && EXPR_HAS_LOCATION(x) ? LOCATION_LINE(EXPR_LOCATION(x)) : -1);
-      if (!EXPR_P(x)) break;
-    }
-  }
   if (field && default_value(field, rhs)) {
     // Only the member's default: the member is not written, what holds it
     // is read, and whatever the initialiser itself does counts.
@@ -762,13 +803,25 @@ bool compiler_made(tree fn) {
   return DECL_ARTIFICIAL(fn) && DECL_CLASS_SCOPE_P(fn);
 }
 
+void walk_group(tree fn, tree body) {
+  groups.emplace_back();
+  current_group = &groups.back();
+  current_group->fn = fn;
+  if (fn)
+    keep(fn);
+  current_function = fn;
+  walk_fresh(body);
+  current_function = NULL_TREE;
+  if (current_group->order.empty())
+    groups.pop_back();
+  current_group = nullptr;
+}
+
 void on_function(void* gcc_data, void*) {
   tree fn = static_cast<tree>(gcc_data);
   if (!fn || TREE_CODE(fn) != FUNCTION_DECL || compiler_made(fn) || !DECL_SAVED_TREE(fn))
     return;
-  current_function = fn;
-  walk_fresh(DECL_SAVED_TREE(fn));
-  current_function = NULL_TREE;
+  walk_group(fn, DECL_SAVED_TREE(fn));
 }
 
 void on_variable(void* gcc_data, void*) {
@@ -778,28 +831,7 @@ void on_variable(void* gcc_data, void*) {
   tree init = DECL_INITIAL(decl);
   if (!init || init == error_mark_node)
     return;
-  current_function = NULL_TREE;
-  walk_fresh(init);
-}
-
-std::string real_file(const char* file) {
-  static std::map<std::string, std::string> known;
-  auto it = known.find(file);
-  if (it != known.end())
-    return it->second;
-  char buffer[PATH_MAX];
-  std::string out = realpath(file, buffer) ? buffer : file;
-  known.emplace(file, out);
-  return out;
-}
-
-std::string site(location_t loc) {
-  if (loc == UNKNOWN_LOCATION)
-    return "-";
-  expanded_location e = expand_location(loc);
-  if (!e.file)
-    return "-";
-  return real_file(e.file) + ":" + std::to_string(e.line);
+  walk_group(NULL_TREE, init);
 }
 
 void scope_name(tree ctx, std::string& out) {
@@ -838,25 +870,99 @@ std::string escaped(const std::string& s) {
   return out;
 }
 
-void on_finish_unit(void*, void*) {
-  if (!asm_out_file || order.empty())
-    return;
-  fprintf(asm_out_file, "\t.pushsection .wq_fields,\"\",@progbits\n");
-  for (tree field : order) {
-    const Seen& s = seen[field];
-    std::string flags;
-    for (int f = 0; f < FLAG_COUNT; f++) {
-      if (s.count[f]) {
-        flags += FLAG_LETTERS[f];
-        flags += std::to_string(s.count[f]);
-      }
+// The symbols that hold FN's code in an executable that runs it: its own, or
+// its clones' (a constructor's or destructor's). "*" for a function that may
+// leave no code of its own while the game still runs what it does: one the
+// compiler may run while compiling (constexpr, consteval) or copies into its
+// callers (always_inline).
+std::string symbols(tree fn) {
+  // A lambda's body is implicitly constexpr, and its code is there when it runs.
+  if ((DECL_DECLARED_CONSTEXPR_P(fn) && !LAMBDA_FUNCTION_P(fn)) ||
+      (DECL_LANG_SPECIFIC(fn) && DECL_IMMEDIATE_FUNCTION_P(fn)) ||
+      lookup_attribute("always_inline", DECL_ATTRIBUTES(fn)))
+    return "*";
+  std::string out;
+  if (DECL_MAYBE_IN_CHARGE_CDTOR_P(fn)) {
+    tree clone;
+    FOR_EACH_CLONE(clone, fn) {
+      if (!out.empty())
+        out += ",";
+      out += IDENTIFIER_POINTER(DECL_ASSEMBLER_NAME(clone));
     }
+  }
+  if (out.empty())
+    out = IDENTIFIER_POINTER(DECL_ASSEMBLER_NAME(fn));
+  return out;
+}
+
+// The unit's findings, as lines of the section:
+//   P <tab> id <tab> path                 a file
+//   D <tab> id <tab> file id:line <tab> qualified name    a member's declaration
+//   F <tab> symbols                      the function the next lines are of
+//                                        (symbols, "*" or "-" for a variable's initialiser)
+//   N <tab> member id <tab> flags <tab> file id:line     what it does with a member, and its first site
+class Section {
+ public:
+  void line(const std::string& text) { fprintf(asm_out_file, "\t.ascii \"%s\\n\"\n", escaped(text).c_str()); }
+
+  std::string file(const char* name) {
+    std::string path = real_file(name);
+    auto [it, fresh] = files_.try_emplace(path, files_.size());
+    if (fresh)
+      line("P\t" + std::to_string(it->second) + "\t" + path);
+    return std::to_string(it->second);
+  }
+
+  std::string site(location_t loc) {
+    if (loc == UNKNOWN_LOCATION)
+      return "-";
+    expanded_location e = expand_location(loc);
+    if (!e.file)
+      return "-";
+    return file(e.file) + ":" + std::to_string(e.line);
+  }
+
+  std::string member(tree field) {
+    auto it = members_.find(field);
+    if (it != members_.end())
+      return it->second;
+    std::string decl = site(DECL_SOURCE_LOCATION(field));
     std::string name;
     scope_name(DECL_CONTEXT(field), name);
     name += IDENTIFIER_POINTER(DECL_NAME(field));
-    std::string line = flags + "\t" + site(DECL_SOURCE_LOCATION(field)) + "\t" + name + "\t" + site(s.first_read) +
-                       "\t" + site(s.first_write);
-    fprintf(asm_out_file, "\t.ascii \"%s\\n\"\n", escaped(line).c_str());
+    std::string id = std::to_string(members_.size());
+    members_.emplace(field, id);
+    line("D\t" + id + "\t" + decl + "\t" + name);
+    return id;
+  }
+
+ private:
+  std::map<std::string, size_t> files_;
+  std::map<tree, std::string> members_;
+};
+
+void on_finish_unit(void*, void*) {
+  if (!asm_out_file || groups.empty())
+    return;
+  fprintf(asm_out_file, "\t.pushsection .wq_fields,\"\",@progbits\n");
+  Section out;
+  for (const Group& g : groups) {
+    std::vector<std::string> notes;
+    for (tree field : g.order) {
+      const Seen& s = g.seen.at(field);
+      std::string flags;
+      for (int f = 0; f < FLAG_COUNT; f++) {
+        if (s.count[f]) {
+          flags += FLAG_LETTERS[f];
+          flags += std::to_string(s.count[f]);
+        }
+      }
+      std::string id = out.member(field);
+      notes.push_back("N\t" + id + "\t" + flags + "\t" + out.site(s.first));
+    }
+    out.line("F\t" + (g.fn ? symbols(g.fn) : std::string("-")));
+    for (const std::string& n : notes)
+      out.line(n);
   }
   fprintf(asm_out_file, "\t.popsection\n");
 }
@@ -872,5 +978,6 @@ int plugin_init(plugin_name_args* info, plugin_gcc_version* version) {
   register_callback(info->base_name, PLUGIN_PRE_GENERICIZE, on_function, nullptr);
   register_callback(info->base_name, PLUGIN_FINISH_DECL, on_variable, nullptr);
   register_callback(info->base_name, PLUGIN_FINISH_UNIT, on_finish_unit, nullptr);
+  register_callback(info->base_name, PLUGIN_REGISTER_GGC_ROOTS, nullptr, const_cast<ggc_root_tab*>(kept_root));
   return 0;
 }
