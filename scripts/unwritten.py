@@ -4,16 +4,25 @@ never writes, held against scripts/unwritten_allow.txt.
 
 What the compiler sees: the reach build (CMakePresets.json, det-gcc-O0) loads
 the plugin of tools/fieldcheck into every C++ compile. For each translation
-unit it lists the members of records that the unit's functions (inline ones of
-headers and template instances included) and variable initialisers read, write,
-bind to a reference or pointer that may write them, or name by a pointer to
-member (the records' codec tables), into a section of the object that the
-program never loads (`.wq_fields`). The linker puts those sections of every
-object it links one after the other into velmora, so the executable holds what
-the code linked into the game does to each member. A precompiled header's own
-functions are parsed while the header is made, which writes no object: one
-source per precompiled set that reads its project headers as text carries them
-(`*_fields.cpp.o` in the build folder), and is read beside the executable.
+unit it lists, function by function (inline ones of headers and template
+instances included) and for each variable's initialiser, the members of
+records that the code reads, writes, binds to a reference or pointer that may
+write them, or names by a pointer to member (the records' codec tables), into
+a section of the object that the program never loads (`.wq_fields`). The
+linker puts those sections of every object it links one after the other into
+velmora, so the executable holds what the code linked into the game does to
+each member. A precompiled header's own functions are parsed while the header
+is made, which writes no object: one source per precompiled set that reads its
+project headers as text carries them (`*_fields.cpp.o` in the build folder),
+and is read beside the executable.
+
+Only what the game runs counts: a function counts when velmora holds its code
+(the reach build links with --gc-sections at -O0, where no call is expanded in
+its caller, so what it holds is what the game reaches), a function the
+compiler may run while compiling or copies into its callers (constexpr,
+consteval, always_inline) and a variable's initialiser always. A member read
+only by a function the game never reaches is not read by the game; one written
+only by such a function is not written by it.
 
 What counts as a write: an assignment (compound ones, ++ and -- too), an
 initialisation with a value other than the member's default (a constructor's
@@ -32,7 +41,8 @@ The members held are those declared in the game's components (each wq_ folder
 and velmora/, their tests and testing folders left out). The test relay
 (tools/relay) is left out: its records are driven by the tests that link it.
 
-Each line of the allow list is a qualified name, at least two spaces, and why
+Each line of the allow list is a qualified name (or `Record::*` for every
+member of a record that is a constant as a whole), at least two spaces, and why
 the game reads the member with no write of its own ("set by the reader's
 table", "a constant of its record", "filled by its record's bulk read"); '#'
 starts a comment. The check fails on a member read and never written that the
@@ -244,21 +254,34 @@ def read_allow(path):
     return allow, offences
 
 
+def allowed_by(name, allow):
+    """The allow line that names NAME: the member itself, or its record's
+    `Record::*` (every member of a record that is a constant as a whole)."""
+    if name in allow:
+        return name
+    record = name.rsplit("::", 1)[0] + "::*"
+    return record if record in allow else None
+
+
 def compare(found, allow, members):
-    names = {m.name for m in found}
+    used = {allowed_by(m.name, allow) for m in found}
     offences = []
     for m in found:
-        if m.name not in allow:
+        if allowed_by(m.name, allow) is None:
             offences.append(f"{m.component}: {m.name} ({m.path}:{m.line}) is read and never written by the game "
                             f"(read at {m.read_at or 'an unknown place'}): write it in the step that gives it its "
                             "value, or remove it with the reads that only see its default (or list it in "
                             "scripts/unwritten_allow.txt with why)")
-    seen = {m.name for m in members.values()}
     read = {m.name for m in members.values() if m.read}
     for name in sorted(allow):
-        if name in names:
+        if name in used:
             continue
-        if name not in seen or name not in read:
+        if name.endswith("::*"):
+            record = name[:-1]
+            gone = not any(n.startswith(record) and "::" not in n[len(record):] for n in read)
+        else:
+            gone = name not in read
+        if gone:
             offences.append(f"{name} is read nowhere now: its line in scripts/unwritten_allow.txt goes")
         else:
             offences.append(f"{name} is written now: its line in scripts/unwritten_allow.txt goes")

@@ -19,6 +19,7 @@ PLUGIN_SOURCE = os.path.join(ROOT, "tools", "fieldcheck", "fieldcheck.cpp")
 RECORDS_H = r"""
 #include <array>
 #include <charconv>
+#include <condition_variable>
 #include <map>
 #include <optional>
 #include <string>
@@ -49,6 +50,8 @@ struct Rec {
   Spot spot;
   std::vector<int> filled_unread;
   int written_unreached = 0;
+  std::condition_variable notified;
+  std::vector<int> only_emptied;
   int read_in_const() const { return const_read; }
   Rec() : by_constructor(4) {}
   explicit Rec(int) : by_constructor(0) {}
@@ -87,11 +90,14 @@ int use(Rec& r, const std::string& s) {
   sum += sum_of(r.forwarded);
   r.spot.x = 4;
   r.filled_unread.push_back(1);
+  r.notified.notify_one();
+  r.only_emptied.clear();
   Box<int> box;
   box.put(3);
   return sum + r.default_only + static_cast<int>(r.default_list.size()) + r.read_in_const() + r.spot.y +
          r.by_constructor + r.mapped.size() + r.cells[1] + *r.chosen + r.parsed + r.assigned + r.compound +
-         r.stepped + r.by_reference + r.tied + r.spot.x + r.written_unreached + static_cast<int>(r.pushed.size()) + box.held + box.stored;
+         r.stepped + r.by_reference + r.tied + r.spot.x + r.written_unreached +
+         static_cast<int>(r.only_emptied.size()) + static_cast<int>(r.pushed.size()) + box.held + box.stored;
 }
 }  // namespace wq::sim
 int main(int argc, char** argv) {
@@ -129,6 +135,8 @@ CASES = [
     ("wq::sim::Rec::forwarded", "passed on through a forwarding reference", True),
     ("wq::sim::Spot::y", "read through the record that holds it", True),
     ("wq::sim::Box::held", "only its default in a class template", True),
+    ("wq::sim::Rec::notified", "changed by a library member that is not an accessor", False),
+    ("wq::sim::Rec::only_emptied", "only ever cleared", True),
     ("wq::sim::Rec::written_unreached", "written only by a function the program never reaches", True),
 ]
 
@@ -178,11 +186,13 @@ class Plugin(unittest.TestCase):
 
     def test_a_member_is_named_by_its_declaration(self):
         m = self.member("wq::sim::Rec::unwritten")
-        self.assertEqual((m.component, m.path, m.line), ("wq_sim", "wq_sim/records.h", 13))
+        self.assertEqual((m.component, m.path, m.line), ("wq_sim", "wq_sim/records.h", 14))
         self.assertEqual(m.read_at, "wq_sim/records.cpp:10")
 
     def test_a_list_filled_and_never_read(self):
-        self.assertEqual([m.name for m in unwritten.unread(self.members)], ["wq::sim::Rec::filled_unread"])
+        # A condition variable is only ever changed (notified, waited on).
+        self.assertEqual([m.name for m in unwritten.unread(self.members)],
+                         ["wq::sim::Rec::filled_unread", "wq::sim::Rec::notified"])
 
 
 class Merge(unittest.TestCase):
@@ -219,7 +229,8 @@ class Allow(unittest.TestCase):
             with open(path, "w", encoding="utf-8") as f:
                 f.write("# a comment\nwq::sim::A::kept  set by the reader's table\n"
                         "wq::sim::A::now_written  a constant of its record\n"
-                        "wq::sim::A::gone  filled by its record's bulk read\nwq::sim::A::bare\n")
+                        "wq::sim::A::gone  filled by its record's bulk read\nwq::sim::A::bare\n"
+                        "wq::sim::Figures::*  a constant of its record\nwq::sim::Spent::*  a constant of its record\n")
             allow, offences = unwritten.read_allow(path)
             self.assertEqual(offences, ["allow.txt:5: wq::sim::A::bare has no reason (a qualified name, two "
                                         "spaces, then why nothing in the game writes it)"])
@@ -230,14 +241,17 @@ class Allow(unittest.TestCase):
                 return (name, m.path, m.line), m
 
             members = dict([member("wq::sim::A::kept", R=1), member("wq::sim::A::new_one", R=2),
-                            member("wq::sim::A::now_written", R=1, W=1)])
+                            member("wq::sim::A::now_written", R=1, W=1), member("wq::sim::Figures::reach", R=1),
+                            member("wq::sim::Figures::speed", R=3), member("wq::sim::Spent::left", R=1, W=2)])
             offences = unwritten.compare(unwritten.unwritten(members), allow, members)
-            self.assertEqual(len(offences), 3, offences)
+            self.assertEqual(len(offences), 4, offences)
             self.assertTrue(offences[0].startswith("wq_sim: wq::sim::A::new_one (wq_sim/a.h:1) is read and never "
                                                    "written by the game"), offences[0])
             self.assertEqual(offences[1], "wq::sim::A::gone is read nowhere now: its line in "
                                           "scripts/unwritten_allow.txt goes")
             self.assertEqual(offences[2], "wq::sim::A::now_written is written now: its line in "
+                                          "scripts/unwritten_allow.txt goes")
+            self.assertEqual(offences[3], "wq::sim::Spent::* is written now: its line in "
                                           "scripts/unwritten_allow.txt goes")
 
 

@@ -10,25 +10,27 @@
 // executable, where scripts/unwritten.py reads them. A build tool: never
 // linked into the game.
 //
-// A line of the section, one per member the unit touches:
-//   FLAGS <tab> FILE:LINE <tab> QUALIFIED NAME <tab> FIRST READ <tab> FIRST WRITE
-// FLAGS holds R (read), W (written: assigned, initialised with a value other
-// than its default, filled through a mutating call), A (bound to a reference
-// or pointer that may read or write it: a non-const reference parameter, the
-// object of a member function of our own that is not const, an element of a
-// std::array reached by a non-const access), M (named by a pointer
-// to member, as the records' codec tables do), each with its count. FILE is
-// the declaration's file, symbolic links resolved; the first read and write
-// are FILE:LINE of one site each, or "-".
+// The section lists, function by function (and for each variable's
+// initialiser), the members the code touches, with what it does to each: R
+// read, W written (assigned, initialised with a value other than its default,
+// changed by a call of another library's member that is not a mere accessor),
+// A bound to a reference or pointer that may read or write it (a non-const
+// reference parameter, the object of a non-const member function of our own,
+// an element of a std::array reached by a non-const access), M named by a
+// pointer to member (the records' codec tables), each with its count and one
+// site. Each function is named by the symbols that hold its code, so that
+// scripts/unwritten.py counts only what the executable keeps; the line format
+// is given at Section below.
 //
 // What is not a write: a copy of a record by the compiler's own special
 // members (they are skipped, with every defaulted function); the default
 // member initialiser that the compiler copies into a constructor or an
-// aggregate initialisation (an initialiser whose location lies on the member's
-// declaration, the same constant, a default construction or a
+// aggregate initialisation (the same expression, a default construction, a
 // value-initialisation); the range-for's own binding of the range; a call of
-// a standard library member that does not change it by its name (begin,
-// size, find ...).
+// another library's member that only reaches into its object (begin, find,
+// operator[] of a vector ...) or only takes out of it (erase, clear, reset
+// ...); a forwarding reference, whose use shows where it
+// is forwarded.
 
 #include "gcc-plugin.h"
 #include "plugin-version.h"
@@ -201,20 +203,31 @@ bool starts_with(const char* s, const char* prefix) {
   return strncmp(s, prefix, strlen(prefix)) == 0;
 }
 
-// The standard library's members that change their object by name.
-bool mutator_name(const char* name) {
+// The non-const members of another library's classes that only reach into
+// their object (an element, an iterator, the held value) and change nothing by
+// themselves: what is done with what they give shows where it is used. Every
+// other non-const member changes its object (push_back, insert, operator=,
+// clear, lock, notify_one, a generator's operator() ...).
+bool accessor_name(const char* name) {
   static const char* const names[] = {
-      "operator=", "push_back", "emplace_back", "emplace", "emplace_hint", "insert", "insert_or_assign",
-      "try_emplace", "erase", "clear", "resize", "assign", "swap", "pop_back", "pop_front", "push_front",
-      "emplace_front", "reset", "store", "exchange", "append", "operator+=", "replace", "splice", "merge",
-      "extract", "push", "pop", "set", "flip", "fill", "release", "data", "operator|=", "operator&=",
-      "operator^=", "operator-=", "operator++", "operator--", "operator<<=", "operator>>=", "sort", "remove",
-      "remove_if", "unique", "reverse", "shrink_to_fit", "reserve", "resize_and_overwrite", "push_heap",
-      "emplace_value"};
+      "begin", "end", "rbegin", "rend", "front", "back", "operator[]", "at", "find", "lower_bound", "upper_bound",
+      "equal_range", "operator*", "operator->", "value", "get", "top", "base", "get_deleter"};
   for (const char* n : names)
     if (strcmp(name, n) == 0)
       return true;
-  return starts_with(name, "fetch_") || starts_with(name, "compare_exchange_");
+  return false;
+}
+
+// The members that only take out of their object (erase, clear, pop_back,
+// reset with no argument ...): they read it, and never give it a value it did
+// not hold, so a member only ever emptied still holds its default.
+bool remover_name(const char* name, int args) {
+  static const char* const names[] = {"erase", "clear", "pop_back", "pop_front", "pop", "extract", "remove",
+                                      "remove_if", "unique", "shrink_to_fit", "erase_if"};
+  for (const char* n : names)
+    if (strcmp(name, n) == 0)
+      return true;
+  return args == 0 && strcmp(name, "reset") == 0;
 }
 
 bool map_kind(tree type) {
@@ -574,7 +587,10 @@ void argument(tree call, tree fn, tree fntype, int index, tree parm, tree arg, b
                                                                                       : NULL_TREE);
     if (klass && library_class(klass)) {
       const char* name = fn ? name_of(fn) : "";
-      if (mutator_name(name) || (map_kind(klass) && strcmp(name, "operator[]") == 0))
+      int args = TREE_CODE(call) == CALL_EXPR ? call_expr_nargs(call) - 1 : 0;
+      if (remover_name(name, args))
+        walk(addressed);
+      else if (!accessor_name(name) || (map_kind(klass) && strcmp(name, "operator[]") == 0))
         lvalue(addressed, WRITE, where);
       else if (fixed_array(klass))
         lvalue(addressed, ADDRESS, where);  // its elements are there to read or write
