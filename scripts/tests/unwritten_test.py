@@ -52,6 +52,9 @@ struct Rec {
   int written_unreached = 0;
   std::condition_variable notified;
   std::vector<int> only_emptied;
+  std::array<std::vector<int>, 2> lists;
+  std::array<int, 2> read_cells{};
+  std::vector<int> erased;
   int read_in_const() const { return const_read; }
   Rec() : by_constructor(4) {}
   explicit Rec(int) : by_constructor(0) {}
@@ -92,12 +95,15 @@ int use(Rec& r, const std::string& s) {
   r.filled_unread.push_back(1);
   r.notified.notify_one();
   r.only_emptied.clear();
+  r.lists[1].push_back(2);
+  std::erase(r.erased, 3);
   Box<int> box;
   box.put(3);
   return sum + r.default_only + static_cast<int>(r.default_list.size()) + r.read_in_const() + r.spot.y +
          r.by_constructor + r.mapped.size() + r.cells[1] + *r.chosen + r.parsed + r.assigned + r.compound +
          r.stepped + r.by_reference + r.tied + r.spot.x + r.written_unreached +
-         static_cast<int>(r.only_emptied.size()) + static_cast<int>(r.pushed.size()) + box.held + box.stored;
+         static_cast<int>(r.only_emptied.size()) + static_cast<int>(r.lists[0].size()) + r.read_cells[1] +
+         static_cast<int>(r.erased.size()) + static_cast<int>(r.pushed.size()) + box.held + box.stored;
 }
 }  // namespace wq::sim
 int main(int argc, char** argv) {
@@ -137,6 +143,9 @@ CASES = [
     ("wq::sim::Box::held", "only its default in a class template", True),
     ("wq::sim::Rec::notified", "changed by a library member that is not an accessor", False),
     ("wq::sim::Rec::only_emptied", "only ever cleared", True),
+    ("wq::sim::Rec::erased", "only ever erased from by std::erase", True),
+    ("wq::sim::Rec::lists", "an element of a std::array filled", False),
+    ("wq::sim::Rec::read_cells", "elements of a std::array only read", True),
     ("wq::sim::Rec::written_unreached", "written only by a function the program never reaches", True),
 ]
 

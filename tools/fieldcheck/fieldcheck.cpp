@@ -15,8 +15,8 @@
 // read, W written (assigned, initialised with a value other than its default,
 // changed by a call of another library's member that is not a mere accessor),
 // A bound to a reference or pointer that may read or write it (a non-const
-// reference parameter, the object of a non-const member function of our own,
-// an element of a std::array reached by a non-const access), M named by a
+// reference parameter or variable, the object of a non-const member function
+// of our own, an element of a std::array bound so), M named by a
 // pointer to member (the records' codec tables), each with its count and one
 // site. Each function is named by the symbols that hold its code, so that
 // scripts/unwritten.py counts only what the executable keeps; the line format
@@ -485,6 +485,32 @@ bool member_chain(tree t) {
   return false;
 }
 
+// The std::array member that T, a call of one of its non-const element
+// accesses (`a[i]`, `a.at(i)`, `a.front()` ...) on a member chain, reaches
+// into, with the call's other arguments read; NULL_TREE for anything else. An
+// element written through the access writes the array: its elements are
+// there whether or not anything gave them a value.
+tree array_element(tree t) {
+  t = strip_conversions(t);
+  if (!t || TREE_CODE(t) != CALL_EXPR || call_expr_nargs(t) < 1)
+    return NULL_TREE;
+  tree fn = callee(t);
+  if (!fn || !DECL_NONSTATIC_MEMBER_FUNCTION_P(fn) || !accessor_name(name_of(fn)))
+    return NULL_TREE;
+  tree klass = DECL_CONTEXT(fn);
+  if (!klass || !library_class(klass) || !fixed_array(klass))
+    return NULL_TREE;
+  tree parms = TYPE_ARG_TYPES(TREE_TYPE(fn));
+  if (!parms || points_to_const(TREE_VALUE(parms)))
+    return NULL_TREE;
+  tree object = strip_conversions(CALL_EXPR_ARG(t, 0));
+  if (!object || TREE_CODE(object) != ADDR_EXPR || !member_chain(TREE_OPERAND(object, 0)))
+    return NULL_TREE;
+  for (int i = 1; i < call_expr_nargs(t); i++)
+    walk(CALL_EXPR_ARG(t, i));
+  return TREE_OPERAND(object, 0);
+}
+
 // Every member along T's chain takes FLAG (a.b.c = x writes c, b and a); the
 // indices and the pointers it goes through are read.
 void lvalue(tree t, Flag flag, location_t where) {
@@ -507,6 +533,10 @@ void lvalue(tree t, Flag flag, location_t where) {
         tree p = strip_conversions(TREE_OPERAND(t, 0));
         if (p && TREE_CODE(p) == ADDR_EXPR) {
           t = TREE_OPERAND(p, 0);
+          break;
+        }
+        if (tree element = array_element(p)) {
+          t = element;
           break;
         }
         walk(TREE_OPERAND(t, 0));
@@ -556,11 +586,15 @@ void address_for(tree addressed, tree target, location_t where) {
 void argument(tree call, tree fn, tree fntype, int index, tree parm, tree arg, bool is_object) {
   tree a = strip_conversions(arg);
   location_t where = where_of(call, UNKNOWN_LOCATION);
-  if (!a || TREE_CODE(a) != ADDR_EXPR || !member_chain(TREE_OPERAND(a, 0))) {
+  tree addressed = NULL_TREE;
+  if (a && TREE_CODE(a) == ADDR_EXPR && member_chain(TREE_OPERAND(a, 0)))
+    addressed = TREE_OPERAND(a, 0);
+  else if (a && (is_object || (parm && INDIRECT_TYPE_P(parm))))
+    addressed = array_element(a);
+  if (!addressed) {
     walk(arg);
     return;
   }
-  tree addressed = TREE_OPERAND(a, 0);
   if (is_object) {
     // The object of a member function.
     bool const_method = parm ? points_to_const(parm) : false;
@@ -592,8 +626,6 @@ void argument(tree call, tree fn, tree fntype, int index, tree parm, tree arg, b
         walk(addressed);
       else if (!accessor_name(name) || (map_kind(klass) && strcmp(name, "operator[]") == 0))
         lvalue(addressed, WRITE, where);
-      else if (fixed_array(klass))
-        lvalue(addressed, ADDRESS, where);  // its elements are there to read or write
       else
         walk(addressed);
       return;
@@ -614,6 +646,11 @@ void argument(tree call, tree fn, tree fntype, int index, tree parm, tree arg, b
     return;
   }
   if (forwarding_parameter(fn, index)) {
+    walk(addressed);
+    return;
+  }
+  // std::erase and std::erase_if only take out of their container.
+  if (fn && in_std(fn) && (strcmp(name_of(fn), "erase") == 0 || strcmp(name_of(fn), "erase_if") == 0)) {
     walk(addressed);
     return;
   }
@@ -662,6 +699,12 @@ void initialise(tree lhs, tree rhs, location_t where) {
   // A reference or pointer variable bound to a member, or a function's result.
   if (target && (VAR_P(target) || TREE_CODE(target) == RESULT_DECL || TREE_CODE(target) == PARM_DECL) &&
       !DECL_HAS_VALUE_EXPR_P(target)) {
+    if (INDIRECT_TYPE_P(TREE_TYPE(target))) {
+      if (tree element = r && TREE_CODE(r) != ADDR_EXPR ? array_element(r) : NULL_TREE) {
+        address_for(element, TREE_TYPE(target), where);
+        return;
+      }
+    }
     if (r && TREE_CODE(r) == ADDR_EXPR && INDIRECT_TYPE_P(TREE_TYPE(target))) {
       // The range-for's binding of its range iterates it.
       if (DECL_NAME(target) && starts_with(IDENTIFIER_POINTER(DECL_NAME(target)), "__for_range"))
