@@ -55,6 +55,7 @@ struct Rec {
   std::array<std::vector<int>, 2> lists;
   std::array<int, 2> read_cells{};
   std::vector<int> erased;
+  std::map<int, std::string> by_node;
   int read_in_const() const { return const_read; }
   Rec() : by_constructor(4) {}
   explicit Rec(int) : by_constructor(0) {}
@@ -97,13 +98,15 @@ int use(Rec& r, const std::string& s) {
   r.only_emptied.clear();
   r.lists[1].push_back(2);
   std::erase(r.erased, 3);
+  std::map<int, std::string> other{{1, "a"}};
+  r.by_node.insert(other.extract(1));
   Box<int> box;
   box.put(3);
   return sum + r.default_only + static_cast<int>(r.default_list.size()) + r.read_in_const() + r.spot.y +
          r.by_constructor + r.mapped.size() + r.cells[1] + *r.chosen + r.parsed + r.assigned + r.compound +
          r.stepped + r.by_reference + r.tied + r.spot.x + r.written_unreached +
          static_cast<int>(r.only_emptied.size()) + static_cast<int>(r.lists[0].size()) + r.read_cells[1] +
-         static_cast<int>(r.erased.size()) + static_cast<int>(r.pushed.size()) + box.held + box.stored;
+         static_cast<int>(r.erased.size()) + static_cast<int>(r.by_node.size()) + static_cast<int>(r.pushed.size()) + box.held + box.stored;
 }
 }  // namespace wq::sim
 int main(int argc, char** argv) {
@@ -145,6 +148,7 @@ CASES = [
     ("wq::sim::Rec::only_emptied", "only ever cleared", True),
     ("wq::sim::Rec::erased", "only ever erased from by std::erase", True),
     ("wq::sim::Rec::lists", "an element of a std::array filled", False),
+    ("wq::sim::Rec::by_node", "a mutator that returns a record", False),
     ("wq::sim::Rec::read_cells", "elements of a std::array only read", True),
     ("wq::sim::Rec::written_unreached", "written only by a function the program never reaches", True),
 ]

@@ -621,7 +621,7 @@ void argument(tree call, tree fn, tree fntype, int index, tree parm, tree arg, b
                                                                                       : NULL_TREE);
     if (klass && library_class(klass)) {
       const char* name = fn ? name_of(fn) : "";
-      int args = TREE_CODE(call) == CALL_EXPR ? call_expr_nargs(call) - 1 : 0;
+      int args = (TREE_CODE(call) == CALL_EXPR ? call_expr_nargs(call) : aggr_init_expr_nargs(call)) - 1;
       if (remover_name(name, args))
         walk(addressed);
       else if (!accessor_name(name) || (map_kind(klass) && strcmp(name, "operator[]") == 0))
@@ -671,14 +671,18 @@ void call(tree t) {
   tree parms = fntype && FUNC_OR_METHOD_TYPE_P(fntype) ? TYPE_ARG_TYPES(fntype) : NULL_TREE;
   int nargs;
   int first = 0;
+  // A constructor's AGGR_INIT_EXPR passes its object as the slot, not as an
+  // argument; any other (a call that returns a record in memory) passes its
+  // arguments as a call does.
+  bool via_constructor = TREE_CODE(t) == AGGR_INIT_EXPR && AGGR_INIT_VIA_CTOR_P(t);
   if (TREE_CODE(t) == CALL_EXPR) {
     nargs = call_expr_nargs(t);
   } else {
     nargs = aggr_init_expr_nargs(t);
-    // The constructor's object is the slot, not an argument.
-    if (method && parms)
+    if (via_constructor && method && parms) {
       parms = TREE_CHAIN(parms);
-    first = method ? 1 : 0;
+      first = 1;
+    }
     if (AGGR_INIT_EXPR_SLOT(t))
       walk(AGGR_INIT_EXPR_SLOT(t));
   }
@@ -686,7 +690,7 @@ void call(tree t) {
   for (int i = 0; i < nargs; i++) {
     tree arg = TREE_CODE(t) == CALL_EXPR ? CALL_EXPR_ARG(t, i) : AGGR_INIT_EXPR_ARG(t, i);
     tree parm = p && p != void_list_node ? TREE_VALUE(p) : NULL_TREE;
-    bool is_object = method && i == 0 && TREE_CODE(t) == CALL_EXPR;
+    bool is_object = method && i == 0 && !via_constructor;
     argument(t, fn, fntype, i + first, parm, arg, is_object);
     if (p && p != void_list_node)
       p = TREE_CHAIN(p);
