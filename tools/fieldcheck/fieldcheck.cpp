@@ -32,18 +32,19 @@
 // ...); a forwarding reference, whose use shows where it
 // is forwarded.
 
-#include "gcc-plugin.h"
-#include "plugin-version.h"
+// g++'s plugin headers (the Debian package gcc-12-plugin-dev), on the include
+// path the build gives; gcc-plugin.h comes first.
+#include <gcc-plugin.h>
+#include <plugin-version.h>
 
-#include "tree.h"
-#include "cp/cp-tree.h"
-#include "diagnostic.h"
-#include "output.h"
-#include "stringpool.h"
-#include "tree-iterator.h"
-#include "ggc.h"
-#include "gtype-desc.h"
-#include "attribs.h"
+#include <tree.h>
+#include <cp/cp-tree.h>
+#include <diagnostic.h>
+#include <output.h>
+#include <stringpool.h>
+#include <ggc.h>
+#include <gtype-desc.h>
+#include <attribs.h>
 
 #include <limits.h>
 #include <stdlib.h>
@@ -291,10 +292,6 @@ bool on_declaration(tree field, location_t loc) {
       last = end.line;
   }
   return at.line >= decl.line && at.line <= last;
-}
-
-bool zero_value(tree v) {
-  return v && CONSTANT_CLASS_P(v) && initializer_zerop(v);
 }
 
 bool default_value(tree field, tree value);
@@ -1034,7 +1031,7 @@ void on_finish_unit(void*, void*) {
 
 int plugin_init(plugin_name_args* info, plugin_gcc_version* version) {
   if (!plugin_default_version_check(version, &gcc_version)) {
-    error("the field check's plugin was built for another version of g++ (%s)", gcc_version.basever);
+    error("the plugin of the field check was built for another version of g++ (%s)", gcc_version.basever);
     return 1;
   }
   debugging = getenv("FIELDCHECK_DEBUG") != nullptr;
