@@ -29,8 +29,7 @@
 // value-initialisation); the range-for's own binding of the range; a call of
 // another library's member that only reaches into its object (begin, find,
 // operator[] of a vector ...) or only takes out of it (erase, clear, reset
-// ...); a forwarding reference, whose use shows where it
-// is forwarded.
+// ...); a forwarding reference, whose use shows where it is forwarded.
 
 // g++'s plugin headers (the Debian package gcc-12-plugin-dev), on the include
 // path the build gives; gcc-plugin.h comes first.
@@ -488,7 +487,9 @@ bool member_chain(tree t) {
 // element written through the access writes the array: its elements are
 // there whether or not anything gave them a value.
 tree array_element(tree t) {
-  t = strip_conversions(t);
+  // A compound assignment saves the access it writes through.
+  for (t = strip_conversions(t); t && TREE_CODE(t) == SAVE_EXPR;)
+    t = strip_conversions(TREE_OPERAND(t, 0));
   if (!t || TREE_CODE(t) != CALL_EXPR || call_expr_nargs(t) < 1)
     return NULL_TREE;
   tree fn = callee(t);
