@@ -55,6 +55,7 @@ struct Rec {
   std::array<std::vector<int>, 2> lists;
   std::array<int, 2> read_cells{};
   std::array<int, 2> counted{};
+  std::array<std::array<std::vector<int>, 2>, 2> grid;
   std::vector<int> erased;
   std::map<int, std::string> by_node;
   int read_in_const() const { return const_read; }
@@ -99,6 +100,7 @@ int use(Rec& r, const std::string& s) {
   r.only_emptied.clear();
   r.lists[1].push_back(2);
   r.counted[1] += 1;
+  r.grid[1][0].push_back(4);
   std::erase(r.erased, 3);
   std::map<int, std::string> other{{1, "a"}};
   r.by_node.insert(other.extract(1));
@@ -107,7 +109,7 @@ int use(Rec& r, const std::string& s) {
   return sum + r.default_only + static_cast<int>(r.default_list.size()) + r.read_in_const() + r.spot.y +
          r.by_constructor + r.mapped.size() + r.cells[1] + *r.chosen + r.parsed + r.assigned + r.compound +
          r.stepped + r.by_reference + r.tied + r.spot.x + r.written_unreached +
-         static_cast<int>(r.only_emptied.size()) + static_cast<int>(r.lists[0].size()) + r.read_cells[1] + r.counted[0] +
+         static_cast<int>(r.only_emptied.size()) + static_cast<int>(r.lists[0].size()) + r.read_cells[1] + r.counted[0] + static_cast<int>(r.grid[0][1].size()) +
          static_cast<int>(r.erased.size()) + static_cast<int>(r.by_node.size()) + static_cast<int>(r.pushed.size()) + box.held + box.stored;
 }
 }  // namespace wq::sim
@@ -153,6 +155,7 @@ CASES = [
     ("wq::sim::Rec::by_node", "a mutator that returns a record", False),
     ("wq::sim::Rec::read_cells", "elements of a std::array only read", True),
     ("wq::sim::Rec::counted", "a compound assignment to an element of a std::array", False),
+    ("wq::sim::Rec::grid", "an element of a std::array of std::arrays filled", False),
     ("wq::sim::Rec::written_unreached", "written only by a function the program never reaches", True),
 ]
 

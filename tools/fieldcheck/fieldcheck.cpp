@@ -502,11 +502,24 @@ tree array_element(tree t) {
   if (!parms || points_to_const(TREE_VALUE(parms)))
     return NULL_TREE;
   tree object = strip_conversions(CALL_EXPR_ARG(t, 0));
-  if (!object || TREE_CODE(object) != ADDR_EXPR || !member_chain(TREE_OPERAND(object, 0)))
+  if (!object)
+    return NULL_TREE;
+  tree chain = NULL_TREE;
+  if (TREE_CODE(object) == ADDR_EXPR) {
+    chain = TREE_OPERAND(object, 0);
+    if (!member_chain(chain)) {
+      // An array of arrays: the element of the outer one.
+      tree inner = strip_conversions(chain);
+      chain = inner && TREE_CODE(inner) == INDIRECT_REF ? array_element(TREE_OPERAND(inner, 0)) : NULL_TREE;
+    }
+  } else {
+    chain = array_element(object);
+  }
+  if (!chain)
     return NULL_TREE;
   for (int i = 1; i < call_expr_nargs(t); i++)
     walk(CALL_EXPR_ARG(t, i));
-  return TREE_OPERAND(object, 0);
+  return chain;
 }
 
 // Every member along T's chain takes FLAG (a.b.c = x writes c, b and a); the
