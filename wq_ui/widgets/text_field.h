@@ -2,7 +2,8 @@
 // The program's one themed single-line text field: a dark rounded box with a
 // light border while focused, fixed margins and the font of a text role. A
 // click focuses it, typed text is appended, Backspace removes the last
-// character, Enter or Escape lets go. An empty field shows its hint in the
+// character, Ctrl+A selects the whole text (typing then replaces it,
+// Backspace or Delete clears it), Enter or Escape lets go. An empty field shows its hint in the
 // weak text colour.
 
 #include <limits>
