@@ -204,12 +204,18 @@ struct EffectsPainter {
   }
   // The frame's tag texts laid out once each: the same tag stands over many realms.
   std::vector<std::pair<std::string, std::shared_ptr<const ui::Galley>>> laid_out;
+  // The screen in the layer's coordinates: a tag whose mark stands near an
+  // edge is kept whole inside it, never cut by the window's edge.
+  ui::Rect bounds = ui::Rect::everything();
   ui::Rect tag(ui::Pos2 at, std::string_view text, ui::Color32 outline) {
     auto known = std::ranges::find(laid_out, text, [](const auto& e) { return std::string_view(e.first); });
     if (known == laid_out.end()) {
       laid_out.emplace_back(std::string(text), p.layout_no_wrap(std::string(text), ui::display_font(11), ui::LIGHT_TEXT));
       known = std::prev(laid_out.end());
     }
+    const ui::Vec2 half = (known->second->size() + ui::Vec2{12, 5}) / 2 + ui::Vec2{2, 2};
+    if (bounds.width() > 2 * half.x) at.x = std::clamp(at.x, bounds.min.x + half.x, bounds.max.x - half.x);
+    if (bounds.height() > 2 * half.y) at.y = std::clamp(at.y, bounds.min.y + half.y, bounds.max.y - half.y);
     return place_mark_label(p, avoided, at, known->second, outline);
   }
 };
@@ -269,6 +275,8 @@ void culture_effects_layer(ui::Context& ctx, const EffectsFrame& f) {
   }
   std::vector<ui::Rect> reduit_tags;
   EffectsPainter e{p, avoided, {}};
+  const f32 zoom = ui::hud_zoom(ctx);
+  e.bounds = ui::Rect{{screen.min.x * zoom, screen.min.y * zoom}, {screen.max.x * zoom, screen.max.y * zoom}};
   const f32 c = 0.5f + 0.5f * std::sin(3 * f.seconds);
 
   // A realm that just served Dates and Milk: rings spreading over a disc as
