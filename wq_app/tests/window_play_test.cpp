@@ -1702,6 +1702,11 @@ TEST_F(WindowPlayShot, TheHoverFrontIsLitAndAPendingOrderIsMarkedUntilItsTick) {
   };
   const std::vector<hud::PendingMark> marks = window_marks();
   ASSERT_EQ(marks.size(), 1u);
+  // The pointer leaves the window: the chip that follows it (the paused
+  // notice, and once that has faded by the wall clock the hover prompt) would
+  // stand beside the tile next to the mark, over its word.
+  push_window_event(SDL_WINDOWEVENT_LEAVE);
+  steps(1);
   // A frame may reuse the last interface pass under load: shots until one shows
   // the pass that drew the mark.
   int marked = 0;
