@@ -170,9 +170,8 @@ TEST(TextField, CtrlASelectsTheWholeText) {
   f.frame();
   f.focus();
   const auto selection = [&] {
-    const Color32 fill = f.h.ctx().style().visuals.selection.bg_fill;
     for (const ClippedShape& c : f.shapes())
-      if (const auto* r = std::get_if<RectShape>(&c.shape); r && r->fill == fill && r->rect != f.response.rect())
+      if (const auto* r = std::get_if<RectShape>(&c.shape); r && r->fill == TEXT_FIELD_SELECTION)
         return true;
     return false;
   };

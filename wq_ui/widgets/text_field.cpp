@@ -146,7 +146,7 @@ Response text_editor(Ui& ui, std::string& text, const TextFieldSpec& spec, const
   Painter p = ui.painter().with_clip_rect(inner.expand(1));
   const Pos2 at{inner.min.x, rect.center().y - galley->size().y / 2};
   if (all && !empty)
-    p.rect_filled(Rect::from_min_size(at, galley->size()), CornerRadius::same(2), ui.visuals().selection.bg_fill);
+    p.rect_filled(Rect::from_min_size(at, galley->size()), CornerRadius::same(2), TEXT_FIELD_SELECTION);
   p.galley(at, galley, colour);
   if (focused) {
     const f32 x = empty ? at.x : at.x + galley->size().x + 1;

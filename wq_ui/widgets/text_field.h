@@ -50,6 +50,8 @@ inline constexpr Color32 TEXT_FIELD_HINT = Color32::from_rgb(132, 142, 166);
 inline constexpr Color32 TEXT_FIELD_FILL = Color32::from_rgb(30, 37, 54);
 inline constexpr Color32 TEXT_FIELD_FOCUS_BORDER = Color32::from_rgb(196, 204, 222);
 inline constexpr Color32 TEXT_FIELD_BORDER = Color32::from_rgb(58, 68, 92);
+// Behind the text while Ctrl+A holds all of it selected: the sky blue, half seen.
+inline constexpr Color32 TEXT_FIELD_SELECTION = Color32::from_rgba_premultiplied(40, 85, 110, 110);
 
 // The record kept in the GUI's temporary memory while a field has keyboard
 // focus, so that the on-screen keyboard can find the focused field.
