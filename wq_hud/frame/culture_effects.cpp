@@ -213,10 +213,23 @@ struct EffectsPainter {
       laid_out.emplace_back(std::string(text), p.layout_no_wrap(std::string(text), ui::display_font(11), ui::LIGHT_TEXT));
       known = std::prev(laid_out.end());
     }
-    const ui::Vec2 half = (known->second->size() + ui::Vec2{12, 5}) / 2 + ui::Vec2{2, 2};
-    if (bounds.width() > 2 * half.x) at.x = std::clamp(at.x, bounds.min.x + half.x, bounds.max.x - half.x);
-    if (bounds.height() > 2 * half.y) at.y = std::clamp(at.y, bounds.min.y + half.y, bounds.max.y - half.y);
-    return place_mark_label(p, avoided, at, known->second, outline);
+    // Clear of the panels first; a tag that this moves off the screen (a
+    // panel under the window's edge) comes back inside it, below the panel
+    // it would meet there.
+    ui::Rect box = clear_of(ui::Rect::from_center_size(at, known->second->size() + ui::Vec2{12, 5}), avoided);
+    const auto into = [&](ui::Rect b) {
+      const ui::Rect inner = bounds.shrink(2);
+      if (inner.width() < b.width() || inner.height() < b.height()) return b;
+      return b.translate({std::clamp(b.min.x, inner.min.x, inner.max.x - b.width()) - b.min.x,
+                          std::clamp(b.min.y, inner.min.y, inner.max.y - b.height()) - b.min.y});
+    };
+    if (const ui::Rect inside = into(box); inside != box) {
+      box = inside;
+      for (const ui::Rect& r : avoided)
+        if (const ui::Rect o = r.expand(3); o.intersects(box)) box = into(box.translate({0, o.max.y - box.min.y}));
+    }
+    static const std::vector<ui::Rect> nothing_more;
+    return place_mark_label(p, nothing_more, box.center(), known->second, outline);
   }
 };
 
