@@ -79,8 +79,7 @@ std::optional<usize> centred_chip_row(ui::Ui& ui, std::optional<f32> scale,
   ui.horizontal([&](ui::Ui& row) {
     const ui::Pos2 at = row.available_rect_before_wrap().min;
     row.advance_cursor_after_rect(ui::Rect{at, {at.x + inset - row.spacing().item_spacing.x, at.y}});
-    for (usize i = 0; i < chips.size(); ++i)
-      if (ui::choice_chip(row, chips[i].first, chips[i].second, std::nullopt, scale).clicked()) chosen = i;
+    chosen = choice_row(row, scale, chips);
   });
   return chosen;
 }
