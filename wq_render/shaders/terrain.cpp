@@ -741,11 +741,6 @@ vec2 vnoise2(vec2 p) {
   return mix(mix(a, b, u.x), mix(c, d, u.x), u.y);
 }
 
-vec4 ss4(vec4 e0, vec4 e1, vec4 x) {
-  vec4 t = clamp((x - e0) / (e1 - e0), 0.0, 1.0);
-  return t * t * (3.0 - 2.0 * t);
-}
-
 float moist_band(float moist, float edge) { return ss(edge - BUDGET_MOIST_BAND, edge + BUDGET_MOIST_BAND, moist); }
 
 // The land's classes of one temperature zone, coldest (0) to hottest (4).
@@ -766,15 +761,21 @@ vec3 budget_zone(int z, float moist, bool own) {
   return mix(mix(DESERT, SAVANNA, moist_band(moist, 0.36)), JUNGLE, moist_band(moist, 0.62));
 }
 
-// The land's colour at a temperature: each zone's colour, blended into the next one
-// within BUDGET_TEMP_BAND either side of their edge. The sum telescopes: away from an
-// edge every step is 0 or 1 and the zone's own colour remains.
+// The land's colour at a temperature: the zone's own colour, blended with the zone
+// beyond within BUDGET_TEMP_BAND of either edge; only a pixel that near an edge works
+// out the zone beyond it.
 vec3 budget_zone_colour(float temp, float moist, bool own) {
-  const vec4 edges = vec4(0.18, 0.26, 0.34, 0.62);
-  vec4 step = ss4(edges - BUDGET_TEMP_BAND, edges + BUDGET_TEMP_BAND, vec4(temp));
-  vec3 z0 = budget_zone(0, moist, own), z1 = budget_zone(1, moist, own), z2 = budget_zone(2, moist, own);
-  vec3 z3 = budget_zone(3, moist, own), z4 = budget_zone(4, moist, own);
-  return z0 + step.x * (z1 - z0) + step.y * (z2 - z1) + step.z * (z3 - z2) + step.w * (z4 - z3);
+  const float edges[4] = float[4](0.18, 0.26, 0.34, 0.62);
+  int z = 0;
+  for (int i = 0; i < 4; ++i) z += edges[i] <= temp ? 1 : 0;
+  float lower = z > 0 ? edges[z - 1] : -1.0;
+  float upper = z < 4 ? edges[z] : 2.0;
+  vec3 color = budget_zone(z, moist, own);
+  if (temp - lower < BUDGET_TEMP_BAND)
+    color = mix(budget_zone(z - 1, moist, own), color, ss(lower - BUDGET_TEMP_BAND, lower + BUDGET_TEMP_BAND, temp));
+  else if (upper - temp < BUDGET_TEMP_BAND)
+    color = mix(color, budget_zone(z + 1, moist, own), ss(upper - BUDGET_TEMP_BAND, upper + BUDGET_TEMP_BAND, temp));
+  return color;
 }
 
 vec3 budget_land(vec2 p, float mag, float grad, float shore, float sea, vec3 real) {
