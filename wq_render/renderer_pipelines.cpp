@@ -258,12 +258,10 @@ SceneTarget make_scene_target(const Blit& blit, const gpu::Device& device, Textu
   t.scaled_height = std::max(sh, 1u);
   t.full_width = w;
   t.full_height = h;
-  // Copy source too, so that a capture or a test can read the reduced picture.
-  t.color = device.create_texture(
-      {.label = "scene",
-       .size = {t.scaled_width, t.scaled_height, 1},
-       .format = format,
-       .usage = TextureUsage::TextureBinding | TextureUsage::RenderAttachment | TextureUsage::CopySrc});
+  t.color = device.create_texture({.label = "scene",
+                                   .size = {t.scaled_width, t.scaled_height, 1},
+                                   .format = format,
+                                   .usage = TextureUsage::TextureBinding | TextureUsage::RenderAttachment});
   t.color_view = t.color.create_view();
   t.blit_group = device.create_bind_group(
       {.label = "blit", .layout = blit.layout, .entries = {{0, t.color_view}, {1, blit.sampler}}});
