@@ -8,10 +8,6 @@
 // territory and marks from twelve texture reads a pixel: the slope comes from the
 // vertices, one light term without dither, one octave of two-channel noise, biome
 // classes blended across narrow bands, and the shore texture in its Budget coding.
-// On single-sample targets the renderer runs it in two steps with the same colours:
-// `vs_budget` + `fs_budget_inputs` write each pixel's ground point, span, slope and real
-// colour into float targets, then `vs_budget_shade` + `fs_budget_shade` colour every
-// pixel the ground covers once, from those targets.
 
 #include "wq_render/shaders.h"
 #include "wq_render/shaders/prelude.h"
@@ -1030,62 +1026,6 @@ void main() {
   out_colour = budget_ground(v_world, v_slope, px, real);
 }
 #endif
-
-#ifdef WQ_ENTRY_fs_budget_inputs
-layout(location = 0) in vec3 v_world;
-layout(location = 1) in vec2 v_slope;
-layout(location = 0) out vec4 out_place;
-layout(location = 1) out vec4 out_slope;
-#if REAL_COLOURS != 0
-layout(location = 2) out vec4 out_real;
-#endif
-
-// What the second step colours this pixel from: the ground point and the pixel's span,
-// the vertices' slope and the real colour sampled here (at the level of the pixel's
-// own 2 x 2 block, as the one-step program samples it).
-void main() {
-  vec2 p = v_world.xz;
-  float px = max(fwidth(p.x), fwidth(p.y));
-  out_place = vec4(v_world, px);
-  real_here = real_at(p);
-  out_slope = vec4(v_slope, real_here ? 1.0 : 0.0, 1.0);
-#if REAL_COLOURS != 0
-  vec3 real = vec3(0.0);
-  if (real_here) real = budget_real(p, px);
-  out_real = vec4(real, 1.0);
-#endif
-}
-#endif
-
-#ifdef WQ_ENTRY_vs_budget_shade
-// One triangle over the whole target, on the far plane.
-void main() {
-  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
-}
-#endif
-
-#ifdef WQ_ENTRY_fs_budget_shade
-// The first step's targets (the terrain group's seven textures take units 0 to 6).
-layout(binding = 7) uniform sampler2D ground_place;
-layout(binding = 8) uniform sampler2D ground_slope;
-#if REAL_COLOURS != 0
-layout(binding = 9) uniform sampler2D ground_colour;
-#endif
-layout(location = 0) out vec4 out_colour;
-
-void main() {
-  ivec2 at = ivec2(gl_FragCoord.xy);
-  vec4 place = texelFetch(ground_place, at, 0);
-  vec4 slope = texelFetch(ground_slope, at, 0);
-  real_here = slope.z > 0.5;
-  vec3 real = vec3(0.0);
-#if REAL_COLOURS != 0
-  if (real_here) real = texelFetch(ground_colour, at, 0).rgb;
-#endif
-  out_colour = budget_ground(place.xyz, slope.xy, place.w, real);
-}
-#endif
 )";
 
 }  // namespace
@@ -1096,8 +1036,7 @@ std::string_view terrain_program() {
     body += "\n#if defined(WQ_ENTRY_vs_main) || defined(WQ_ENTRY_vs_budget)\n";
     body += VERTEX;
     // The Budget ground's helpers; a probe of them defines WQ_BUDGET_FRAGMENT itself.
-    body += "#endif\n#if defined(WQ_ENTRY_fs_budget) || defined(WQ_ENTRY_fs_budget_inputs) || "
-            "defined(WQ_ENTRY_fs_budget_shade)\n#define WQ_BUDGET_FRAGMENT 1\n#endif\n";
+    body += "#endif\n#if defined(WQ_ENTRY_fs_budget)\n#define WQ_BUDGET_FRAGMENT 1\n#endif\n";
     body += "#if defined(WQ_ENTRY_fs_main) || defined(WQ_BUDGET_FRAGMENT)\n";
     body += FRAGMENT;
     body += "#endif\n#ifdef WQ_BUDGET_FRAGMENT\n";

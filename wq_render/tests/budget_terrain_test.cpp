@@ -19,8 +19,15 @@ namespace {
 // as a byte) of the water tiles (49, 3) and (50, 3), 2 and 3 the zone colour at the
 // edges 0.26 and 0.18 with no moisture and no climate of the map's own, 4 the same
 // well inside zone 1, 5 and 6 just below and just above the edge 0.26, inside its band.
-// Drawn by the ground's own full-screen triangle.
+// Drawn by one triangle over the row.
 constexpr std::string_view PROBE = R"(
+#ifdef WQ_ENTRY_vs_probe
+void main() {
+  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+#endif
+
 #ifdef WQ_ENTRY_fs_probe
 layout(location = 0) out vec4 out_colour;
 void main() {
@@ -62,7 +69,7 @@ TEST_F(BudgetProbe, CoastDistancesRoundTripAndZonesBlendAtTheirEdges) {
   gpu::RenderPipeline pipeline = device().create_render_pipeline(
       {.label = "budget probe",
        .layout = layout,
-       .vertex = {module, "vs_budget_shade", {}},
+       .vertex = {module, "vs_probe", {}},
        .fragment = gpu::FragmentState{module,
                                       "fs_probe",
                                       {{"WQ_BUDGET_FRAGMENT", 1.0}, {"TARGET_SRGB", 0.0}, {"GROUND", 0.0}},
