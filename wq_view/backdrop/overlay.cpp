@@ -195,7 +195,7 @@ BackdropOverlay backdrop_frame(const Backdrop& b) {
     const Shot& shot = w.stage.shot;
     if (shot.cut) {
       const f32 s = t - shot.start;
-      if (s >= 0 && s < 0.25f) dip = 1;
+      if (s >= 0 && s < 0.25f) dip = 4 * s;
       else if (s >= 0.25f) dip = std::clamp(1.0f - (s - 0.25f) / 0.35f, 0.0f, 1.0f);
     }
     o.scene_alpha = b.fade_in * (b.page_turn ? 1.0f - b.page_turn_progress : 1.0f) * (1.0f - dip);
