@@ -330,6 +330,27 @@ TEST_F(TerrainPictureTest, TheGroundFollowsItsRealColoursAndClimateAsTheyAreBoun
   }
 }
 
+// A frame without a sun direction (of no length) lights the ground by the base light
+// alone, as a sun straight from below does, on both grounds: no direct light, and no
+// pixel left to a direction of no length.
+TEST_F(TerrainPictureTest, WithoutASunDirectionTheGroundHasNoDirectLight) {
+  const RealMap& m = switzerland();
+  for (const auto& [ground, name] : {std::pair{Renderer::GROUND_FULL, "full"}, {Renderer::GROUND_BUDGET, "budget"}}) {
+    SCOPED_TRACE(name);
+    Renderer r = real_map_renderer(gpu_, m, ground);
+    r.upload_owner_rows(m.owners);
+    const u32 w = 320, h = 180;
+    FrameView view = terrain_picture_view_of(fit_camera(static_cast<f32>(m.map.width), static_cast<f32>(m.map.height)));
+    const Picture lit = frame(r, w, h, view);
+    view.sun = {0, 0, 0};
+    const Picture none = frame(r, w, h, view);
+    view.sun = {0, -1, 0};
+    const Picture below = frame(r, w, h, view);
+    EXPECT_EQ(none.bytes, below.bytes);
+    EXPECT_NE(none.bytes, lit.bytes);
+  }
+}
+
 TEST_F(TerrainPictureTest, CloseUpBorderInkAndTheHoveredTile) {
   const RealMap& m = switzerland();
   const u32 mw = m.map.width, mh = m.map.height;
