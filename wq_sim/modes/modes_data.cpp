@@ -434,7 +434,7 @@ std::optional<Outsiders> neighbours_plan(const NeighboursData& data, u32 arrival
   const i32 d = grid_divisor(grid);
   Outsiders plan;
   plan.arrival_ticks = arrival_ticks;
-  plan.strength = brutal ? OutsiderStrength::Brutal : OutsiderStrength::Scaled;
+  plan.strength = brutal ? Strength::Brutal : Strength::Scaled;
   plan.walls = data.mountains;
   plan.wall_divisor = data.mountains.empty() ? 0 : d;
   if (!data.doors.empty()) {

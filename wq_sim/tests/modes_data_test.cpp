@@ -322,7 +322,7 @@ TEST(ModeStarts, InvadersComeFromTheDoorsElseTheIslandAndItsFollowers) {
   auto plan = neighbours_plan(nb, 3000, true, 2);
   ASSERT_TRUE(plan);
   EXPECT_EQ(plan->arrival_ticks, 3000u);
-  EXPECT_EQ(plan->strength, OutsiderStrength::Brutal);
+  EXPECT_EQ(plan->strength, Strength::Brutal);
   EXPECT_TRUE(plan->walls.empty());
   EXPECT_EQ(plan->wall_divisor, 0);
   ASSERT_EQ(plan->cast.size(), 3u);
