@@ -711,9 +711,11 @@ SceneFocus stage_gotthard_siege(CaptureWorld& w, u16 n, SceneFocus focus) {
     k->siege = 220;
     k->told = 1;
   }
-  if (const std::optional<sim::StrongholdView> after = sim::stronghold_view_at(m, *keep))
-    w.say(fmt::format("besieged at {:.2f} : 1, {} s held", after->besieging_troops / after->defenders,
-                      after->siege / 10));
+  if (const std::optional<sim::StrongholdView> after = sim::stronghold_view_at(m, *keep)) {
+    // Adding +0 prints a keep without besiegers (its sum is −0) as 0.00.
+    const f64 ratio = after->besieging_troops / after->defenders + 0.0;
+    w.say(fmt::format("besieged at {:.2f} : 1, {} s held", ratio, after->siege / 10));
+  }
   return focus;
 }
 

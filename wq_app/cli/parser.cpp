@@ -642,8 +642,8 @@ const std::vector<OptionDef>& option_table() {
       {"--invasion-gap-secs", true, number<&O::invasion_gap_secs>},
       {"--strength", true, +[](O& o, S&, V v) -> Result<void> {
          std::string w = lower(v);
-         if (w == "scaled") o.strength = sim::OutsiderStrength::Scaled;
-         else if (w == "brutal") o.strength = sim::OutsiderStrength::Brutal;
+         if (w == "scaled") o.strength = sim::Strength::Scaled;
+         else if (w == "brutal") o.strength = sim::Strength::Brutal;
          else return fail(fmt::format("--strength takes scaled or brutal, not {}", shown_value(v)));
          return ok();
        }},

@@ -195,7 +195,7 @@ game::MatchChoices match_choices(const Options& o, const std::optional<LobbyPref
     m.sides = o.vs_ai ? game::Sides::HumansVsAi : o.teams != 0 ? game::Sides::Teams : game::Sides::FreeForAll;
     m.team_count = o.teams;
     m.starting_protection = o.early_grace;
-    m.strength = o.strength.value_or(sim::OutsiderStrength::Scaled);
+    m.strength = o.strength.value_or(sim::Strength::Scaled);
     m.peace_on_arrival = o.peace_on_arrival;
     m.resolution = o.res;
     m.extra_win = o.hegemony;
