@@ -1638,6 +1638,9 @@ TEST_F(WindowPlay, CentreBringsTheRealmToTheMiddleWhereverThePointerRests) {
     push_pointer(SDL_MOUSEMOTION, corner);
     steps(1);
     press(SDL_SCANCODE_C);
+    // The key raises the frame's focus request; the frame applies it and clears it.
+    EXPECT_FALSE(w().camera_motion.focus);
+    EXPECT_EQ(w().camera_motion.zoom_target, 300.0f);
     for (int i = 0; i < 3000 && w().camera_motion.zoom_target; ++i) steps(1);
     ASSERT_FALSE(w().camera_motion.zoom_target);
     // The realm's name label, or its start before it has one.
