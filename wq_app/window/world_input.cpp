@@ -61,6 +61,7 @@ void centre_on_realm(WindowState& w, bool face_north) {
   if (w.session) {
     const sim::TileMap& map = *w.session->match.map;
     w.camera = render::fit_camera(static_cast<f32>(map.width), static_cast<f32>(map.height));
+    w.camera_motion.focus.reset();
   }
 }
 
