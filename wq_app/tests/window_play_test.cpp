@@ -662,8 +662,15 @@ TEST_F(WindowPlay, EscGoesBackToTheCardThatALinkLeft) {
     press(SDL_SCANCODE_ESCAPE);
     ASSERT_FALSE(w().hud.pause_open);
   }
-  // Without a record the step does nothing and says so.
+  // Without a record the step goes on; it resets the card's hover and focus
+  // only while the pointer rests on the card's path button.
+  w().hud.ring_focus = 2;
   EXPECT_FALSE(hud_back_step(w().hud).acted);
+  EXPECT_EQ(w().hud.ring_focus, 2);
+  w().hud.card_hover = true;
+  EXPECT_FALSE(hud_back_step(w().hud).acted);
+  EXPECT_FALSE(w().hud.card_hover);
+  EXPECT_EQ(w().hud.ring_focus, 255);
   // A card put away leaves nothing to go back to.
   w().hud.back_return = hud::Hud::BackReturn{hud::Hud::BACK_TO_UNIT, 3};
   EXPECT_FALSE(apply_hud_action(w(), hud::hud_action::Select{std::nullopt}).value_or(true));
@@ -1641,6 +1648,9 @@ TEST_F(WindowPlay, CentreBringsTheRealmToTheMiddleWhereverThePointerRests) {
     push_pointer(SDL_MOUSEMOTION, corner);
     steps(1);
     press(SDL_SCANCODE_C);
+    // The key raises the frame's focus request; the frame applies it and clears it.
+    EXPECT_FALSE(w().camera_motion.focus);
+    EXPECT_EQ(w().camera_motion.zoom_target, 300.0f);
     for (int i = 0; i < 3000 && w().camera_motion.zoom_target; ++i) steps(1);
     ASSERT_FALSE(w().camera_motion.zoom_target);
     // The realm's name label, or its start before it has one.

@@ -375,12 +375,18 @@ bool press_bar_hotkey(WindowState& w, const hud::KeySheetRow& row) {
 
 BackStep hud_back_step(hud::Hud& hud) {
   BackStep step;
-  if (!hud.back_return) return step;
+  const auto reset_card = [&hud] {
+    hud.card_hover = false;
+    hud.hover_target.reset();
+    hud.ring_focus = 255;
+  };
+  if (!hud.back_return) {
+    if (hud.card_hover) reset_card();
+    return step;
+  }
   const hud::Hud::BackReturn back = *hud.back_return;
   hud.back_return.reset();
-  hud.card_hover = false;
-  hud.hover_target.reset();
-  hud.ring_focus = 255;
+  reset_card();
   step.acted = true;
   if (back.kind == hud::Hud::BACK_TO_UNIT)
     step.select = back.value;
