@@ -262,6 +262,10 @@ Result<void> set_up(HeadlessRun& run) {
   if (run.replay) {
     run.print(fmt::format("replaying {} (seed {})\n", one_line_text(o.replay->string()), settings.seed));
     if (const std::optional<std::string> cut = game::replay_cut_note(*o.replay, *run.replay)) run.print(*cut + "\n");
+    // Played to its end line as fast as the machine goes: its length is said
+    // before it plays when steps without orders come after its last tick line.
+    if (const std::optional<std::string> length = game::replay_length_note(*o.replay, *run.replay))
+      run.print(*length + "\n");
     // A recording of its header alone: the match is built, and no tick plays.
     if (run.replay->last_tick == 0 && run.replay->ticks.empty())
       run.print(fmt::format("{} holds its header and no tick: the match is built and plays no tick\n",
