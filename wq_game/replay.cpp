@@ -628,6 +628,18 @@ std::optional<std::string> replay_cut_note(const fs::path& path, const ReplayFil
   return std::nullopt;
 }
 
+std::optional<std::string> replay_length_note(const fs::path& path, const ReplayFile& file) {
+  if (!file.ended || file.cut_line) return std::nullopt;
+  const u32 last_line = file.ticks.empty() ? 0 : file.ticks.rbegin()->first;
+  if (file.last_tick <= last_line) return std::nullopt;
+  const std::string head = fmt::format("{} plays up to step {}, the step count of its end line",
+                                       one_line_text(path.string()), file.last_tick);
+  if (file.ticks.empty()) return head + ": it holds no tick line, so no step has recorded orders";
+  const u32 after = file.last_tick - last_line;
+  return fmt::format("{}: the {} step{} after its last tick line (step {}) {} no recorded orders", head, after,
+                     after == 1 ? "" : "s", last_line, after == 1 ? "has" : "have");
+}
+
 std::optional<std::string> replay_unplayed_note(const ReplayFile& file, u32 step) {
   if (step >= file.last_tick) return std::nullopt;
   const auto later = file.ticks.upper_bound(step);

@@ -181,6 +181,15 @@ usize ratios_out_of_range(const ReplayFile& file);
 // one that says so when the header holds no grid to check the map against.
 std::optional<std::string> replay_cut_note(const fs::path& path, const ReplayFile& file);
 std::vector<std::string> replay_order_notes(const ReplayFile& file, usize realm_count, u32 width, u32 height);
+// What a player is told before a recording whose end line counts more steps
+// than its last tick line plays unattended (the headless match plays it to its
+// end as fast as it can): "{path} plays up to step {E}, the step count of its
+// end line: the {n} steps after its last tick line (step {L}) have no recorded
+// orders", or "...: it holds no tick line, so no step has recorded orders".
+// The run that wrote it ran those steps (a match of bots alone records no tick
+// line at all), so they are played; none when the end line is at the last tick
+// line or before it, or the recording has no end line (`replay_cut_note`).
+std::optional<std::string> replay_length_note(const fs::path& path, const ReplayFile& file);
 // What a player is told when the match played from a recording was decided at
 // `step` (its step number) before the recording's last step: the lines after
 // it are not played; none when the recording ends there or before.

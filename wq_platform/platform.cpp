@@ -312,6 +312,18 @@ void keep_damaged_state_file(const fs::path& path, std::string_view why, std::st
               then);
 }
 
+void keep_unread_state_file(const fs::path& path, std::string_view said, std::string_view target) {
+  const fs::path bad = backup_path(path);
+  std::error_code ec;
+  fs::rename(path, bad, ec);
+  if (!ec) {
+    log::warn(target, "{}; it is kept as {}", said, bad.string());
+    return;
+  }
+  if (log::first_time(fmt::format("{} is kept\n{}", path.string(), said)))
+    log::warn(target, "{}; it could not be kept as {} ({})", said, bad.string(), ec.message());
+}
+
 std::optional<fs::path> state_file_target(const fs::path& path) {
 #ifndef _WIN32
   struct stat st {};

@@ -99,6 +99,13 @@ std::optional<std::string> state_file_not_a_file(const fs::path& path);
 void keep_damaged_state_file(const fs::path& path, std::string_view why, std::string_view target,
                              std::string_view then);
 
+// The same rule for a file whose reader has its own sentence for it (a text
+// that is no JSON: "{path} is not a form this game wrote; ..."): the file is
+// moved as it is to `backup_path` and "{said}; it is kept as {bad}" is logged
+// under `target`; when it cannot be moved it stays to be read again, and
+// "{said}; it could not be kept as {bad} ({error})" is said once.
+void keep_unread_state_file(const fs::path& path, std::string_view said, std::string_view target);
+
 // Writes a state file whole: the missing parent folders are made, the text goes
 // to the path with ".tmp" added to its name, is flushed to the disk, and that
 // file then replaces the old one. The error of the step that failed; the old

@@ -114,6 +114,9 @@ Result<void> build_capture_world(CaptureWorld& w, const Options& o, bool gate, c
   sim::Settings settings;
   if (o.replay) {
     replay = WQ_TRY(game::opening_replay_context(game::read_replay_file(*o.replay), *o.replay));
+    // The recording plays its own settings: an option that would set up
+    // another match is refused, as every run that plays a replay refuses it.
+    WQ_CHECK(replay_matches_options(o, replay->header));
     // The map's loading names the map itself.
     map = WQ_TRY(game::load_replay_map(replay->header, game::assets_dir() / "maps"));
     settings = replay->header.settings;

@@ -1,16 +1,20 @@
 #include "wq_app/headless/match_options.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "wq_app/cli/values.h"
 #include "wq_base/files.h"
 #include "wq_base/json.h"
 #include "wq_base/log.h"
+#include "wq_base/text.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/maps/modesdata.h"
+#include "wq_game/replay.h"
 #include "wq_sim/rules.h"
 
 namespace wq::app {
@@ -103,6 +107,20 @@ void note_nations_seated(const Options& o) {
             game::map_display_name(o.map), on_map, on_map);
 }
 
+// The options that set up a fresh match besides its map, grid, seed and bots,
+// in the headless match, the window and the capture: a replay plays the
+// settings it was recorded with and reads none of them (the window's
+// --spectate takes no seat in a match of its own, the capture's --seat picks
+// its spawns, --spawn-seconds sets a spawn phase). --quick passes: a replay
+// too skips the home page.
+constexpr std::string_view FRESH_MATCH_OPTIONS[] = {
+    "--nations",       "--no-nations",    "--difficulty",        "--infinite-gold",    "--instant-research",
+    "--match-minutes", "--hegemony",      "--mode",              "--arrival",          "--arrival-secs",
+    "--invasion-gap-secs", "--strength",  "--peace-on-arrival",  "--teams",            "--team-of",
+    "--ai-teams",      "--vs-ai",         "--advised-human",     "--starts",           "--starts-file",
+    "--cultures",      "--culture",       "--culture-for",       "--strategy",         "--early-grace",
+    "--disable",       "--spectate",      "--seat",              "--spawn-seconds"};
+
 }  // namespace
 
 sim::Settings settings_from_options(const Options& o) {
@@ -179,6 +197,29 @@ sim::Settings settings_from_options(const Options& o) {
   s.culture_for = o.culture_for;
   if (o.culture && !headless && !o.spectate) s.culture_for.emplace_back(o.name, *o.culture);
   return s;
+}
+
+Result<void> replay_matches_options(const Options& o, const game::ReplayHeader& header) {
+  const std::string replay = one_line_text(o.replay->string());
+  if (o.was_named("--map") && o.map != header.map) {
+    return fail(fmt::format("--map {}: the replay {} was recorded on the map {}", cli::shown_value(o.map), replay,
+                            cli::shown_value(header.map)));
+  }
+  if (o.was_named("--res") && o.res != header.res) {
+    constexpr std::array<std::string_view, 3> WORDS{"full", "4x", "16x"};
+    return fail(fmt::format("--res {}: the replay {} was recorded at --res {}", WORDS[static_cast<usize>(o.res)],
+                            replay, WORDS[static_cast<usize>(header.res)]));
+  }
+  if (o.was_named("--seed") && o.seed != header.settings.seed)
+    return fail(fmt::format("--seed {}: the replay {} was recorded with the seed {}", o.seed, replay,
+                            header.settings.seed));
+  if (o.was_named("--bots") && o.bots != header.settings.bots)
+    return fail(fmt::format("--bots {}: the replay {} was recorded with {} bots", o.bots, replay, header.settings.bots));
+  for (const std::string_view name : FRESH_MATCH_OPTIONS)
+    if (o.was_named(name))
+      return fail(fmt::format("{} sets up a fresh match; the replay {} plays the settings it was recorded with", name,
+                              replay));
+  return {};
 }
 
 }  // namespace wq::app

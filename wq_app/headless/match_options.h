@@ -13,6 +13,10 @@
 #include "wq_base/error.h"
 #include "wq_sim/setup/settings.h"
 
+namespace wq::game {
+struct ReplayHeader;
+}
+
 namespace wq::app {
 
 // Builds the settings from the options. Reads one file: on the road where the
@@ -46,5 +50,16 @@ std::optional<sim::Outsiders> outsiders_from_options(const Options& o, const sim
 // `--invasion-gap-secs N`: the later waves of a plan, spaced five minutes apart
 // by the map, come N seconds apart instead.
 void respace_invasions(sim::Outsiders& plan, u32 gap_secs);
+
+// A replay plays on the map and grid it was recorded on, with its seed, its
+// bots and the rest of the settings it was recorded with: a --map, --res,
+// --seed or --bots that names another is refused, naming both ("--seed 9: the
+// replay r.jsonl was recorded with the seed 11"), and any other option that
+// sets up a fresh match is refused as one the replay does not read ("--mode
+// sets up a fresh match; the replay r.jsonl plays the settings it was
+// recorded with"). Every run that plays `--replay` (the headless match, the
+// window, the capture) checks its command line with it once it has read the
+// recording's header, before the match is built.
+Result<void> replay_matches_options(const Options& o, const game::ReplayHeader& header);
 
 }  // namespace wq::app

@@ -220,42 +220,6 @@ void strategy_notes(const HeadlessRun& run, const sim::Match& match) {
   }
 }
 
-// The options that set up a fresh match besides its map, grid, seed and bots:
-// a replay plays the settings it was recorded with and reads none of them.
-constexpr std::string_view FRESH_MATCH_OPTIONS[] = {
-    "--nations",      "--no-nations",         "--difficulty", "--infinite-gold", "--instant-research",
-    "--match-minutes", "--hegemony",          "--mode",       "--arrival",       "--arrival-secs",
-    "--invasion-gap-secs", "--strength",      "--peace-on-arrival", "--teams",   "--team-of",
-    "--ai-teams",     "--vs-ai",              "--advised-human", "--starts",     "--starts-file",
-    "--cultures",     "--culture",            "--culture-for", "--strategy",     "--early-grace",
-    "--disable"};
-
-// A replay plays on the map and grid it was recorded on, with its seed and
-// bots: a --map, --res, --seed or --bots that names another is refused,
-// naming both; an option that sets up a fresh match otherwise is refused.
-Result<void> replay_matches_options(const Options& o, const game::ReplayHeader& header) {
-  const std::string replay = one_line_text(o.replay->string());
-  if (o.was_named("--map") && o.map != header.map) {
-    return fail(fmt::format("--map {}: the replay {} was recorded on the map {}", cli::shown_value(o.map), replay,
-                            cli::shown_value(header.map)));
-  }
-  if (o.was_named("--res") && o.res != header.res) {
-    constexpr std::array<std::string_view, 3> WORDS{"full", "4x", "16x"};
-    return fail(fmt::format("--res {}: the replay {} was recorded at --res {}", WORDS[static_cast<usize>(o.res)],
-                            replay, WORDS[static_cast<usize>(header.res)]));
-  }
-  if (o.was_named("--seed") && o.seed != header.settings.seed)
-    return fail(fmt::format("--seed {}: the replay {} was recorded with the seed {}", o.seed, replay,
-                            header.settings.seed));
-  if (o.was_named("--bots") && o.bots != header.settings.bots)
-    return fail(fmt::format("--bots {}: the replay {} was recorded with {} bots", o.bots, replay, header.settings.bots));
-  for (const std::string_view name : FRESH_MATCH_OPTIONS)
-    if (o.was_named(name))
-      return fail(fmt::format("{} sets up a fresh match; the replay {} plays the settings it was recorded with", name,
-                              replay));
-  return {};
-}
-
 // Set-up up to the built match; prints the map line and the set-up notes.
 Result<void> set_up(HeadlessRun& run) {
   const Options& o = run.options;
@@ -298,6 +262,10 @@ Result<void> set_up(HeadlessRun& run) {
   if (run.replay) {
     run.print(fmt::format("replaying {} (seed {})\n", one_line_text(o.replay->string()), settings.seed));
     if (const std::optional<std::string> cut = game::replay_cut_note(*o.replay, *run.replay)) run.print(*cut + "\n");
+    // Played to its end line as fast as the machine goes: its length is said
+    // before it plays when steps without orders come after its last tick line.
+    if (const std::optional<std::string> length = game::replay_length_note(*o.replay, *run.replay))
+      run.print(*length + "\n");
     // A recording of its header alone: the match is built, and no tick plays.
     if (run.replay->last_tick == 0 && run.replay->ticks.empty())
       run.print(fmt::format("{} holds its header and no tick: the match is built and plays no tick\n",

@@ -206,21 +206,10 @@ json::Value prefs_to_json(const LobbyPrefs& p) {
 // game has always said it, then moved as it is to the first free
 // "lobby.json.bad".
 void keep_unread_lobby_file(const std::filesystem::path& path) {
-  const std::filesystem::path bad = platform::backup_path(path);
-  std::error_code ec;
-  std::filesystem::rename(path, bad, ec);
-  if (!ec) {
-    log::warn(LOBBYPREFS_LOG_TARGET,
-              "{} is not a lobby file this game wrote; starting from the First-game preset; it is kept as {}",
-              path.string(), bad.string());
-    return;
-  }
-  // It stays where it is, to be read again: said once all the same.
-  if (log::first_time(fmt::format("{} is not a lobby file", path.string())))
-    log::warn(LOBBYPREFS_LOG_TARGET,
-              "{} is not a lobby file this game wrote; starting from the First-game preset; it could not be kept as "
-              "{} ({})",
-              path.string(), bad.string(), ec.message());
+  platform::keep_unread_state_file(
+      path,
+      fmt::format("{} is not a lobby file this game wrote; starting from the First-game preset", path.string()),
+      LOBBYPREFS_LOG_TARGET);
 }
 
 }  // namespace

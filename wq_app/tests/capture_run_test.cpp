@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "wq_app/captures/anim_frames.h"
 #include "wq_app/captures/capture_gpu.h"
@@ -16,10 +17,12 @@
 #include "wq_app/captures/option_words.h"
 #include "wq_app/captures/phone_net_pages.h"
 #include "wq_app/captures/sheets.h"
+#include "wq_app/headless/match_options.h"
 #include "wq_app/window/online_test_pages.h"
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/tests/capture_suite.h"
 #include "wq_game/maps/catalogue.h"
+#include "wq_game/replay.h"
 #include "wq_hud/art/invader_badges.h"
 #include "wq_hud/campaign/scenes/cutscene.h"
 #include "wq_hud/front/lobby/net_record.h"
@@ -251,6 +254,56 @@ TEST_F(CaptureRun, TheSpawnPhaseIsShortUnlessAsked) {
   const CaptureOutcome held = capture(small({"--ticks", "100", "--spawn-seconds", "30"}), out("held.png"));
   ASSERT_TRUE(held.result);
   EXPECT_EQ(held.spawn_phase_ticks, 300u) << "a longer spawn phase than the pre-roll shows itself";
+}
+
+// What the capture's options point at must be in the picture or on the map,
+// and a replay plays its own set-up: each refusal ends the run before a
+// picture is written, with the sentence that names the option.
+TEST_F(CaptureRun, OptionsThatPointNowhereOrSetUpAnotherMatchAreRefused) {
+  const fs::path replay = *dir_ / "seven.replay";
+  {
+    sim::Settings settings = settings_from_options(test_support::options_of(small({"--capture", "r.png"})));
+    Result<game::ReplayWriter> writer = game::write_replay_file(
+        replay, {game::REPLAY_VERSION, "switzerland", sim::Resolution::Sixteenth, settings, std::nullopt});
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE(game::finish_replay(std::move(*writer), 5));
+  }
+  const std::string map = "the 599x350 map";
+  const struct {
+    std::vector<std::string> args;
+    std::string refused;  // empty: the picture is written
+  } cases[] = {
+      {small({"--ticks", "0", "--hover", "320,180"}), ""},
+      {small({"--ticks", "0", "--hover", "-1,90"}), "--hover X,Y: -1,90 is off the 320x180 picture"},
+      {small({"--ticks", "0", "--hover", "321,90"}), "--hover X,Y: 321,90 is off the 320x180 picture"},
+      {small({"--ticks", "0", "--hover", "1e30,1e30"}), "--hover X,Y: 1e+30,1e+30 is off the 320x180 picture"},
+      {small({"--ticks", "0", "--focus", "1e30,1e30,100"}),
+       "--focus X,Y,DIST[,PITCH[,YAW]]: the tile 1e+30,1e+30 is off " + map},
+      {small({"--ticks", "0", "--focus", "-1,20,100"}), "--focus X,Y,DIST[,PITCH[,YAW]]: the tile -1,20 is off " + map},
+      {small({"--ticks", "0", "--focus", "600,20,100"}), "--focus X,Y,DIST[,PITCH[,YAW]]: the tile 600,20 is off " + map},
+      {small({"--ticks", "0", "--focus", "599,350,100"}), ""},
+      {small({"--ticks", "0", "--focus-city", "80", "--focus-kind", "Bogus"}),
+       "--focus-kind: no kind \"Bogus\" (a structure's name such as Airport, or front or air)"},
+      {{"--ticks", "0", "--size", "320x180", "--replay", replay.string(), "--seed", "9"},
+       "--seed 9: the replay " + replay.string() + " was recorded with the seed 7"},
+      {{"--ticks", "0", "--size", "320x180", "--replay", replay.string(), "--spawn-seconds", "30"},
+       "--spawn-seconds sets up a fresh match; the replay " + replay.string() + " plays the settings it was recorded with"},
+      {{"--ticks", "0", "--size", "320x180", "--replay", replay.string(), "--seed", "7", "--bots", "4"}, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string line = fmt::format("{}", fmt::join(c.args, " "));
+    const fs::path shot = out("pointed.png");
+    fs::remove(shot);
+    const CaptureOutcome r = capture(c.args, shot);
+    if (c.refused.empty()) {
+      EXPECT_TRUE(r.result) << line << ": " << r.result.error().chained();
+      EXPECT_TRUE(fs::exists(shot)) << line;
+      continue;
+    }
+    ASSERT_FALSE(r.result) << line;
+    EXPECT_EQ(r.result.error().chained(), c.refused) << line;
+    EXPECT_FALSE(fs::exists(shot)) << line;
+  }
 }
 
 TEST_F(CaptureRun, SeatPicksOffTheMapAreSkipped) {

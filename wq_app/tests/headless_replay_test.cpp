@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 
 #include "wq_app/tests/headless_fixture.h"
@@ -325,6 +326,47 @@ TEST_F(HeadlessReplay, WhatARecordingHoldsBeyondItsMatchIsSaid) {
   EXPECT_EQ(lines_of(read_file_text(h)).size(), 40u);
 }
 
+// An end line far past the last tick line is the length of the run that
+// wrote it (a match of bots alone records no tick line at all): the recording
+// plays to it, and says so before the first step, so that a long playback is
+// known to be one before it runs (here a stop asked for at the first step ends
+// it).
+TEST_F(HeadlessReplay, AnEndLineFarPastTheLastTickLineIsSaidBeforeItPlays) {
+  const std::string recorded = read_file_text(fixture("scenario.replay"));
+  const std::string body = recorded.substr(0, recorded.rfind("{\"kind\":\"end\""));
+  const std::string header = body.substr(0, body.find('\n') + 1);
+  const std::string p = path("long.replay"), h = path("h.txt");
+  const struct {
+    const char* what;
+    std::string text;
+    std::string said;
+  } cases[] = {
+      {"orders, then a far end", body + R"({"kind":"end","tick":100000000})" "\n",
+       p + " plays up to step 100000000, the step count of its end line: the 99999975 steps after its last tick line "
+           "(step 25) have no recorded orders\n"},
+      {"no order at all", header + R"(["end",100000000])" "\n",
+       p + " plays up to step 100000000, the step count of its end line: it holds no tick line, so no step has "
+           "recorded orders\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << c.text;
+    HeadlessEnv e = env();
+    e.stop_signal = [] { return SIGTERM; };
+    out.clear();
+    ASSERT_TRUE(headless_match(options_of({"--headless", "--replay", p, "--hash-log", h}), e));
+    const usize note = out.find("\n" + c.said);
+    ASSERT_NE(note, std::string::npos) << out;
+    EXPECT_LT(note, out.find("\nstopped by SIGTERM at tick 0 ")) << "said before the first step";
+    EXPECT_EQ(out.find(" plays up to step ", note + c.said.size()), std::string::npos) << "said once";
+    EXPECT_EQ(read_file_text(h), "");
+  }
+  // A recording whose end line is at its last tick line says nothing of it.
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << body << R"({"kind":"end","tick":25})" "\n";
+  ASSERT_TRUE(run({"--headless", "--replay", p}));
+  EXPECT_THAT(out, Not(HasSubstr(" plays up to step ")));
+}
+
 // A byte-order mark that a text editor put in front of the header is passed
 // over: the match plays as recorded.
 TEST_F(HeadlessReplay, AByteOrderMarkBeforeTheHeaderIsPassedOver) {
@@ -334,7 +376,8 @@ TEST_F(HeadlessReplay, AByteOrderMarkBeforeTheHeaderIsPassedOver) {
   std::ofstream(p, std::ios::binary | std::ios::trunc) << "\xEF\xBB\xBF" + recorded;
   auto r = run({"--headless", "--replay", p, "--hash-log", h});
   ASSERT_TRUE(r) << r.error().chained();
-  EXPECT_THAT(out, Not(HasSubstr(" line ")));
+  // Nothing is said of a line of the file ("{path} line 1 ..."), the header's first.
+  EXPECT_THAT(out, Not(HasSubstr(p + " line ")));
   EXPECT_EQ(read_file_text(h), read_file_text(h0));
 }
 

@@ -1,6 +1,7 @@
 #include "wq_app/headless/match_options.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/start.h"
 #include "wq_game/maps/modesdata.h"
+#include "wq_game/replay.h"
 #include "wq_platform/platform.h"
 
 namespace wq::app {
@@ -170,6 +172,45 @@ Options options_of(std::vector<std::string> args) {
   auto line = parse_arguments(args);
   EXPECT_TRUE(line) << line.error().message();
   return std::get<Options>(*line);
+}
+
+// A recording plays its own map, grid, seed, bots and settings, in every run
+// that plays one: an option naming the recording's own value passes, one naming
+// another is refused with both, and every option that sets up a fresh match
+// (the window's and the capture's included) is refused as one it does not read.
+TEST(ReplayMatchesOptions, OnlyTheRecordingsOwnSetUpPasses) {
+  game::ReplayHeader header;
+  header.map = "isle";
+  header.res = sim::Resolution::Quarter;
+  header.settings.seed = 11;
+  header.settings.bots = 2;
+  const auto fresh = [](std::string_view option) {
+    return fmt::format("{} sets up a fresh match; the replay r.jsonl plays the settings it was recorded with", option);
+  };
+  const struct {
+    std::vector<std::string> args;
+    std::string refused;  // empty: passes
+  } cases[] = {
+      {{}, ""},
+      {{"--map", "isle", "--res", "4x", "--seed", "11", "--bots", "2"}, ""},
+      {{"--map", "europe"}, "--map europe: the replay r.jsonl was recorded on the map isle"},
+      {{"--res", "16x"}, "--res 16x: the replay r.jsonl was recorded at --res 4x"},
+      {{"--seed", "9"}, "--seed 9: the replay r.jsonl was recorded with the seed 11"},
+      {{"--bots", "3"}, "--bots 3: the replay r.jsonl was recorded with 2 bots"},
+      {{"--seed", "11", "--bots", "0"}, "--bots 0: the replay r.jsonl was recorded with 2 bots"},
+      {{"--mode", "doomsday"}, fresh("--mode")},
+      {{"--cultures", "on"}, fresh("--cultures")},
+      {{"--quick"}, ""},  // the window skips its home page for a replay too
+      {{"--spectate"}, fresh("--spectate")},
+      {{"--spawn-seconds", "30"}, fresh("--spawn-seconds")},
+      {{"--seat", "4,5"}, fresh("--seat")},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"--replay", "r.jsonl"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result<void> checked = replay_matches_options(options_of(args), header);
+    EXPECT_EQ(checked ? std::string() : checked.error().chained(), c.refused) << fmt::format("{}", fmt::join(args, " "));
+  }
 }
 
 // The mode data of two maps of their own (the cache lives as long as the

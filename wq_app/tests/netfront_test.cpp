@@ -64,6 +64,41 @@ TEST_F(NetForms, ReadingTakesWhatAFormMayHold) {
   EXPECT_TRUE(log.text().empty());
 }
 
+// A form file that is no JSON (empty, cut short) is said once and moved aside
+// as it is: the next save writes a form of its own beside the kept one, never
+// over it, and a later damage is kept beside the first.
+TEST_F(NetForms, AFormThatIsNoJsonIsKeptAsideAndNeverWrittenOver) {
+  const fs::path path = root() / "net.json";
+  const fs::path bad = path.string() + ".bad";
+  const std::string said = path.string() + " is not a form this game wrote; the Multiplayer page starts empty; it is kept as ";
+  const net::NetForm saved{"ws://127.0.0.1:9/", "Ada", std::string(40, 'k')};
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"empty", ""},
+      {"cut short", R"({"key": "abc", "name": "Ad)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(bad);
+    fs::remove(bad.string() + ".1");
+    LogCapture log;
+    EXPECT_EQ(net::read_net_form(file(c.text)), net::NetForm{});
+    // The leaderboard reads the form after the page: nothing more is said.
+    EXPECT_EQ(net::read_net_form(path), net::NetForm{});
+    EXPECT_EQ(log.text().substr(log.text().find(path.string())), said + bad.string() + "\n") << "said once";
+    EXPECT_EQ(read_file_text(bad), c.text);
+    ASSERT_TRUE(net::save_net_form_file(saved, path));
+    EXPECT_EQ(read_file_text(bad), c.text);
+    EXPECT_EQ(net::read_net_form(path), saved);
+    // A second damage goes beside the first.
+    EXPECT_EQ(net::read_net_form(file("{")), net::NetForm{});
+    EXPECT_EQ(read_file_text(bad), c.text);
+    EXPECT_EQ(read_file_text(bad.string() + ".1"), "{");
+  }
+}
+
 TEST_F(NetForms, SavingWritesThePrettyFormAndReadsBack) {
   const net::NetForm form{"ws://127.0.0.1:9/", "Ada \"the\" first", std::string(32, 'a')};
   const fs::path path = root() / "deeper" / "net.json";

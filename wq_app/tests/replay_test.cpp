@@ -269,6 +269,39 @@ TEST_F(ReplayFiles, TheNotesSayWhatARecordingDoesNotPlay) {
   for (const Case& c : cases) EXPECT_EQ(game::replay_unplayed_note(*c.file, c.decided_at), c.note) << c.decided_at;
 }
 
+// How far a recording plays past its orders is said when its end line counts
+// more steps than its last tick line; a recording without an end line, or one
+// that ends at its last tick line, has nothing of it to say.
+TEST_F(ReplayFiles, TheLengthPastTheLastTickLineIsSaid) {
+  const std::string h = header_line();
+  const std::string t3 = R"(["tick",3,[[1,"AutoExpand"]]])";
+  const struct {
+    const char* what;
+    std::string body;
+    std::optional<std::string> note;  // after the path
+  } cases[] = {
+      {"far past its orders", t3 + "\n" + R"(["end",4294967295])",
+       " plays up to step 4294967295, the step count of its end line: the 4294967292 steps after its last tick line "
+       "(step 3) have no recorded orders"},
+      {"one step past", t3 + "\n" + R"(["end",4])",
+       " plays up to step 4, the step count of its end line: the 1 step after its last tick line (step 3) has no "
+       "recorded orders"},
+      {"no order at all", R"(["end",60])",
+       " plays up to step 60, the step count of its end line: it holds no tick line, so no step has recorded orders"},
+      {"an end line before a tick line", R"(["end",9])" "\n" R"(["tick",12,[[1,"AutoExpand"]]])", std::nullopt},
+      {"ended at its last tick line", t3 + "\n" + R"(["end",3])", std::nullopt},
+      {"no end line", t3, std::nullopt},
+      {"its header alone", "", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const fs::path p = file("length.replay", h + "\n" + c.body + "\n");
+    const Result<game::ReplayFile> read = game::read_replay_file(p);
+    ASSERT_TRUE(read) << c.what << ": " << read.error().chained();
+    EXPECT_EQ(game::replay_length_note(p, *read), c.note ? std::optional(p.string() + *c.note) : std::nullopt)
+        << c.what;
+  }
+}
+
 TEST_F(ReplayFiles, DamagedFilesAreRefusedWhole) {
   const std::string h = header_line();
   const std::string p = (root() / "r.replay").string();

@@ -125,6 +125,35 @@ TEST_F(WindowWatch, AReplayThatCannotBeReadEndsTheStart) {
   EXPECT_EQ(r.error().chained(), "opening replay " + (dir_ / "none.replay").string() + ": No such file or directory");
 }
 
+// The window plays a recording's own settings: a --seed or --bots of another
+// match, or an option that sets one up, ends the start with the sentence the
+// headless run gives, before the map is loaded (the recording's own seed and
+// bots pass: the other tests here give them).
+TEST_F(WindowWatch, AnOptionOfAnotherMatchEndsTheStartOfAReplay) {
+  const fs::path path = record(40);
+  const std::string replay = path.string();
+  const struct {
+    std::vector<std::string> args;
+    std::string refused;
+  } cases[] = {
+      {{"--seed", "9"}, "--seed 9: the replay " + replay + " was recorded with the seed 5"},
+      {{"--bots", "3"}, "--bots 3: the replay " + replay + " was recorded with 12 bots"},
+      {{"--difficulty", "hard"},
+       "--difficulty sets up a fresh match; the replay " + replay + " plays the settings it was recorded with"},
+      {{"--spectate"}, "--spectate sets up a fresh match; the replay " + replay + " plays the settings it was recorded with"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"--windowed", "--size", "960x540", "--replay", replay};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result<std::unique_ptr<WindowedRun>> run = WindowedRun::start(options_of(args));
+    ASSERT_TRUE(run) << c.refused;
+    EXPECT_TRUE((*run)->finished()) << c.refused;
+    const Result<void> r = (*run)->result();
+    ASSERT_FALSE(r) << c.refused;
+    EXPECT_EQ(r.error().chained(), c.refused);
+  }
+}
+
 // A recording cut off partway through its writing, with orders on tiles off
 // its map: the window says where it stops and what it does not play, once, in
 // the log and in the feed, as the headless run does.

@@ -413,7 +413,9 @@ TEST_F(WindowStartFiles, ALobbyFileAndAFormThatAreNotJsonAreSaidOnce) {
                                    "kept as " + lobby.string() + ".bad\n"),
             1u)
       << log_.text();
-  EXPECT_EQ(count(form.string() + " is not a form this game wrote; the Multiplayer page starts empty\n"), 1u)
+  EXPECT_EQ(count(form.string() + " is not a form this game wrote; the Multiplayer page starts empty; it is kept as " +
+                  form.string() + ".bad\n"),
+            1u)
       << log_.text();
 }
 

@@ -312,7 +312,7 @@ Result<void> start_services(WindowState& w, const Options& o) {
   // (this build holds none); a skipped lobby starts the match at once; else the
   // front end shows.
   if (o.relay || o.join_lobby || o.create_lobby || o.start_at) return start_online_from_options(w);
-  if (o.replay) return watch_replay_from(w, *o.replay, false, 0);
+  if (o.replay) return watch_replay_from(w, *o.replay, false, 0, &o);
   if (o.campaign) {
     if (!o.campaign->empty()) return fail(hud::campaign::no_campaign_mission(*o.campaign));
     w.hud.menu_page = 4;  // the campaign page

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/headless/match_options.h"
 #include "wq_app/window/app.h"
 #include "wq_app/window/match_start.h"
 #include "wq_base/log.h"
@@ -23,11 +24,13 @@ std::span<const sim::Intent> recorded_orders(const game::ReplayFile& replay, u32
 
 }  // namespace
 
-Result<void> watch_replay_from(WindowState& w, const std::filesystem::path& path, bool fast_forward, u32 tick) {
+Result<void> watch_replay_from(WindowState& w, const std::filesystem::path& path, bool fast_forward, u32 tick,
+                               const Options* command_line) {
   // An online session keeps the window: no replay is watched beside it.
   if (w.online) return {};
   const MemoryPurpose purpose(fmt::format("opening the replay {}", path.string()));
   game::ReplayFile replay = WQ_TRY(game::opening_replay_context(game::read_replay_file(path), path));
+  if (command_line) WQ_CHECK(replay_matches_options(*command_line, replay.header));
   sim::TileMap map = WQ_TRY(game::load_replay_map(replay.header, game::assets_dir() / "maps"));
   sim::Match match =
       WQ_TRY(sim::build_match(std::make_shared<const sim::TileMap>(std::move(map)), replay.header.settings));

@@ -13,6 +13,7 @@
 
 namespace wq::app {
 
+struct Options;
 struct WindowState;
 
 // A replay stepped without drawing towards the tick it is watched from.
@@ -26,8 +27,12 @@ struct FastForwardJob {
 // The file read ("opening replay {}" with the reader's cause), its map loaded and
 // its match built (those errors unchanged); the current session is untouched
 // until then. With `fast_forward`, a job towards `tick` replaces any running one;
-// without, the watch starts at tick 0 at once.
-Result<void> watch_replay_from(WindowState& w, const std::filesystem::path& path, bool fast_forward, u32 tick);
+// without, the watch starts at tick 0 at once. The command line of a window
+// started with `--replay` is checked against the recording's header
+// (`replay_matches_options`) before its map is loaded: a --seed, --bots or
+// fresh-match option it would not read ends the start.
+Result<void> watch_replay_from(WindowState& w, const std::filesystem::path& path, bool fast_forward, u32 tick,
+                               const Options* command_line = nullptr);
 
 // Installs the watched session: the match with the replay's orders as its
 // playback, the player's seat when the replay has humans.

@@ -116,9 +116,11 @@ NetForm read_net_form(const fs::path& path) {
   if (!is_utf8(text)) return form;
   auto tree = json::parse_tree(text);
   if (!tree) {
-    // Said once for the file as it is: the page and the leaderboard both read it.
-    if (log::first_time(fmt::format("{} is not a form\n{}", path.string(), text)))
-      log::warn(LOG, "{} is not a form this game wrote; the Multiplayer page starts empty", path.string());
+    // Said once and kept aside as it is (an empty file, one cut short): the
+    // next save of the form neither loses it nor writes over it, and the
+    // leaderboard, which reads the form too, finds no form to say it again of.
+    platform::keep_unread_state_file(
+        path, fmt::format("{} is not a form this game wrote; the Multiplayer page starts empty", path.string()), LOG);
     return form;
   }
   if (!tree->is_object()) return form;

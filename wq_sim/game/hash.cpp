@@ -1032,7 +1032,11 @@ void write_match_state(const Match& m, Sink& s) {
       for (const LeaderRecord& l : m.leaders) {
         s.word((l.unit ? u64{*l.unit} : u64{0xFFFF'FFFFu}) | u64{l.realm} << 32);
         s.word(l.mourning_until | u64{l.tick} << 32);
-        s.word(w64(l.flag_a) << 2 | w64(l.flag_b) << 1 | w64(l.flag_c) | u64{l.flags} << 8 | u64{l.shown} << 32);
+        // The three flags in the order the leader rules declare them (the
+        // Sister's line, the bunker's one move, the line's end), then the
+        // record's one byte, the warning level (0 to 3) that `shown` holds.
+        // The record keeps no third count: the word's high half stays 0.
+        s.word(w64(l.flag_a) << 2 | w64(l.flag_c) << 1 | w64(l.flag_b) | u64{static_cast<u8>(l.shown)} << 8);
         s.word(l.alarm_at);
       }
     }

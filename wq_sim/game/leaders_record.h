@@ -19,14 +19,16 @@ namespace wq::sim {
 // A Supreme Leader's record.
 struct LeaderRecord {
   std::optional<u32> unit;  // the Leader unit's id, present once placed
-  u32 tick = 0;             // made at the tick + 3000
+  u32 tick = 0;             // made at the tick + 3000: his protection ends there
   u32 mourning_until = 0;
-  u32 shown = 0;  // shown by the HUD
+  // The warning level told since the last tick with no enemy front near him
+  // (0 to 3, for fronts within 30, 20 and 10 tiles), which the view draws as
+  // his danger ring.
+  u32 shown = 0;
   u16 realm = 0;
-  bool flag_a = false;
-  bool flag_b = false;
-  bool flag_c = false;
-  u8 flags = 0;
+  bool flag_a = false;  // the line has passed to the Sister
+  bool flag_b = false;  // the Sister has died: the line has ended
+  bool flag_c = false;  // the bunker has made its one move
   f64 value = 0.0;
   u32 alarm_at = 0;  // the tick of the realm's last alarm for its Leader, 0 before the first
   friend bool operator==(const LeaderRecord&, const LeaderRecord&) = default;

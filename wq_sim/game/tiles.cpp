@@ -135,8 +135,9 @@ bool standings_order(const Match& match, u16 x, u16 y) {
 }
 
 u8 leader_flag(const Match& match, u16 realm) {
+  // The flag that the standings test: the realm's line of Leaders has ended.
   for (const LeaderRecord& l : match.leaders) {
-    if (l.realm == realm) return l.flags;
+    if (l.realm == realm) return l.flag_b ? 1 : 0;
   }
   return 0;
 }

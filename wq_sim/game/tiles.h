@@ -115,7 +115,9 @@ std::vector<u32> free_region_near(const Match& match, u32 tile);
 // alliance nor a shared team.
 std::optional<u32> hostile_fortress_near(const Match& match, u16 realm, u32 tile);
 
-// The leader record's flag byte of the realm's first record, 0 when it has none.
+// The flag of the realm's first leader record that the standings test, as a
+// byte: 1 once its line of Leaders has ended (the Sister died too), 0 before
+// that and for a realm without a record.
 u8 leader_flag(const Match& match, u16 realm);
 
 // A Stronghold other than a Pass falls: it dies, its tile loses the link and

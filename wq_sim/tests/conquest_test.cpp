@@ -160,7 +160,8 @@ TEST(StandingsRealmView, OrderAndWhoIsLeftOut) {
   m.players[5].outsider = true;
   m.players[4].surrendered_at = 3;
   EXPECT_EQ(standings_realm_view(m), (std::vector<u16>{2, 1, 3}));
-  m.leaders.push_back(LeaderRecord{.realm = 2, .flags = 1});
+  // A realm whose line of Leaders has ended leaves the standings.
+  m.leaders.push_back(LeaderRecord{.realm = 2, .flag_b = true});
   EXPECT_EQ(standings_realm_view(m), (std::vector<u16>{1, 3}));
 }
 

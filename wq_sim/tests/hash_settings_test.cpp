@@ -153,17 +153,18 @@ TEST(MatchStateHash, CultureSection) {
          m.leaders.push_back(LeaderRecord{.unit = std::nullopt,
                                           .tick = 3000,
                                           .mourning_until = 7,
-                                          .shown = 8,
+                                          .shown = 3,
                                           .realm = 3,
                                           .flag_a = true,
                                           .flag_b = false,
                                           .flag_c = true,
-                                          .flags = 6,
                                           .alarm_at = 250});
        },
        {},
+       // The Sister's line, the bunker's move, the line's end, then the
+       // warning level as the record's byte.
        {tag(0xE8), 1 | 0xCA3Full << 48, 600 | 4ull << 32, 5 | 2ull << 32, 1 | 0x1EADull << 48,
-        0xFFFFFFFF | 3ull << 32, 7 | 3000ull << 32, 0b101 | 6ull << 8 | 8ull << 32, 250}},
+        0xFFFFFFFF | 3ull << 32, 7 | 3000ull << 32, 0b110 | 3ull << 8, 250}},
   });
 }
 
