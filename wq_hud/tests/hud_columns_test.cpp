@@ -380,6 +380,31 @@ TEST_F(HudColumns, NothingForTheBoardLeavesNoPlace) {
   }
 }
 
+// The land chart, 300 wide, widens the clock's stack when its second sample
+// comes. In that very frame the stack stands inside the window's right edge,
+// 12 in, with everything it paints; the columns take its new rectangle.
+TEST_F(HudColumns, TheStackThatTheLandChartWidensStaysInsideTheWindowInItsFirstFrame) {
+  hud_.feed_state.chronicle_samples.push_back({.tick = 600, .shares = {{2, 30}, {1, 30}}});
+  frames(3);
+  const std::optional<ui::Rect> before = recorded("clock");
+  ASSERT_TRUE(before);
+  hud_.feed_state.chronicle_samples.push_back({.tick = 1200, .shares = {{2, 31}, {1, 30}}});
+  frames(1);
+  ASSERT_TRUE(std::ranges::any_of(h_.last().platform_output.widgets, [](const ui::WidgetReport& w) {
+    return w.info.label.ends_with(" leads with 31.0% of the land");
+  }));
+  const std::optional<ui::Rect> clock = recorded("clock");
+  ASSERT_TRUE(clock);
+  EXPECT_GT(clock->width(), before->width()) << "the chart widens the stack";
+  EXPECT_EQ(clock->max.x, 1268);
+  EXPECT_EQ(hud_.top_right_stack.min.x, clock->min.x);
+  ui::Rect painted = ui::Rect::nothing();
+  for (const ui::ClippedShape& s : h_.ctx().graphics().list(ui::LayerId{ui::Order::Middle, ui::Id::make("clock")}))
+    painted = painted.union_with(ui::visual_bounding_rect(s.shape));
+  EXPECT_LE(painted.max.x, 1268.5f);
+  EXPECT_GE(painted.min.x, clock->min.x - 0.5f);
+}
+
 TEST_F(HudColumns, InThePhoneLayoutTheFrameClosesTheSheetOnTheFlag) {
   struct Case {
     const char* what;

@@ -1047,9 +1047,11 @@ TEST(WarBoardLift, ByLayoutAndTheRowsShown) {
   }
 }
 
+// Room for the first row as it is drawn (its detail line included), not for
+// the footer under it: the header offers the rest.
 TEST_F(WarBoardDrawn, WithoutRoomForTheFooterTheHeaderOffersTheRest) {
   stage();
-  const BoardPlace place{.top = 300, .height = 150, .allowance = 150};
+  const BoardPlace place{.top = 300, .height = 170, .allowance = 170};
   board_frames(place, 3);
   EXPECT_TRUE(shows("Retaliate 2.0K"));
   EXPECT_FALSE(h_.report(WidgetType::Button, "+2 more"));
@@ -1072,6 +1074,21 @@ TEST_F(WarBoardDrawn, WithoutRoomForTheFirstRowTheBoardKeepsToItsColumn) {
   EXPECT_TRUE(hud_.show_every_row);
   board_frames(place, 2);
   EXPECT_LE(hud_.war_board_rect->max.y, place.top + place.height + 0.5f);
+}
+
+// A column that holds the first row by its measure but not as it is drawn
+// (its detail line): once drawn, the row waits under "+3 more" and keeps
+// waiting, frame after frame, instead of showing and waiting by turns.
+TEST_F(WarBoardDrawn, AFirstRowTallerAsDrawnThanItsRoomWaitsInEveryFrame) {
+  stage();
+  const BoardPlace place{.top = 300, .height = 130, .allowance = 130};
+  std::vector<bool> waiting;
+  for (int i = 0; i < 6; ++i) {
+    board_frames(place);
+    waiting.push_back(h_.report(WidgetType::Label, "+3 more") != nullptr);
+  }
+  EXPECT_FALSE(waiting[0]) << "shown by its measure first";
+  EXPECT_EQ(waiting, (std::vector<bool>{false, true, true, true, true, true}));
 }
 
 // A top-right stack that leaves under it less than the board's head needs

@@ -577,7 +577,8 @@ void war_board_panel(ui::Context& ctx, Hud& hud, const HudInput& input, u16 real
   // last frame: a row drawn taller than its measure (its detail line, a chip
   // row) takes the room it needs, so the footer stays in view.
   std::vector<f32> heights = war_board_row_heights(lists, b.v, u);
-  if (const std::optional<DrawnRowHeights> last = ctx.data().get_temp<DrawnRowHeights>(DRAWN_ROWS_ID))
+  const std::optional<DrawnRowHeights> last = ctx.data().get_temp<DrawnRowHeights>(DRAWN_ROWS_ID);
+  if (last)
     for (usize i = 0; i < heights.size() && i < last->heights.size(); ++i)
       heights[i] = std::max(heights[i], last->heights[i]);
   const std::optional<ui::UiMetrics> metrics = ui::ui_metrics(ctx);
@@ -647,6 +648,12 @@ void war_board_panel(ui::Context& ctx, Hud& hud, const HudInput& input, u16 real
                              ui.advance_cursor_after_rect(body.min_rect());
                            });
   }
+  // A row not drawn this frame keeps the height it was last drawn at: a first
+  // row that waits for want of room for its drawn height would otherwise be
+  // measured short again the next frame, shown, and wait again, every other
+  // frame.
+  if (last)
+    for (usize i = b.drawn.size(); i < heights.size() && i < last->heights.size(); ++i) b.drawn.push_back(last->heights[i]);
   ctx.data().insert_temp(DRAWN_ROWS_ID, DrawnRowHeights{std::move(b.drawn)});
   // What the board would take whole: the HUD frame grants it as the
   // allowance of the next frame, within the column's room.

@@ -52,9 +52,14 @@ void keep_areas_above(Context& ctx, f32 bottom) {
   });
 }
 
+Rect Area::bounds(const Context& ctx) const {
+  if (!constrained_) return Rect::everything();
+  return constrain_.min.x <= constrain_.max.x ? constrain_ : ctx.screen_rect();
+}
+
 Area::Prepared Area::begin(Context& ctx) const {
   const Rect screen = ctx.screen_rect();
-  const Rect bounds = constrained_ ? (constrain_.min.x <= constrain_.max.x ? constrain_ : screen) : Rect::everything();
+  const Rect bounds = this->bounds(ctx);
   AreaState state = ctx.data().get_temp<AreaState>(id_).value_or(AreaState{});
   if (anchor_) {
     const auto [align, offset] = *anchor_;
@@ -86,19 +91,28 @@ Area::Prepared Area::begin(Context& ctx) const {
     ctx.request_repaint();
   }
   ctx.data().insert_temp(id_, state);
-  return Prepared{*this, std::move(content), std::move(response), sizing_pass};
+  return Prepared{*this, std::move(content), std::move(response), sizing_pass, rect, ctx.layer_marks(layer)};
 }
 
 Response Area::end(Context& ctx, Prepared& p) {
   AreaState state = ctx.data().get_temp<AreaState>(p.area.id_).value_or(AreaState{});
   const Vec2 size = p.content.min_rect().size();
-  const Rect old_rect = state.rect();
-  if (!state.size || *state.size != size) {
-    state.size = size;
-    ctx.request_repaint();  // the place and the hit rectangle follow the size next frame
+  const bool resized = !state.size || *state.size != size;
+  state.size = size;
+  Rect rect = state.rect();
+  if (p.area.constrained_) {
+    const Rect kept = keep_inside(rect, p.area.bounds(ctx));
+    state.pivot_pos = state.pivot_pos + (kept.min - rect.min);
+    rect = kept;
   }
   ctx.data().insert_temp(p.area.id_, state);
-  const Rect rect = Rect::from_min_size(old_rect.min, size);
+  if (resized) {
+    ctx.request_repaint();
+    // Laid out where its old size put it, a shown area's contents move to the
+    // place their new size gives, in this frame: a panel anchored at the right
+    // edge that grew does not run past the edge for a frame.
+    if (!p.sizing_pass) ctx.shift_layer_since(p.area.layer(), p.marks, rect.min - p.placed.min);
+  }
   if (!p.area.interactable_) return p.response;
   return ctx.interact(p.area.layer(), ctx.screen_rect(), rect, p.area.id_, p.area.sense_, true);
 }

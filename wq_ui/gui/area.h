@@ -2,8 +2,9 @@
 // Floating areas, frames and tooltips.
 //
 // An area is a ui on a layer of its own (its order and its id), placed by an
-// anchor on the screen or at a position, sized by what it held in the last
-// frame (the first frame measures it invisibly). An interactable area takes
+// anchor on the screen or at a position, laid out at the size it had in the
+// last frame (the first frame measures it invisibly); contents that took
+// another size move, in the same frame, to the place their size gives. An interactable area takes
 // the pointer over its whole rectangle, so that nothing in a layer below it
 // is hovered or clicked through it.
 //
@@ -82,6 +83,8 @@ class Area {
 
   Id id() const { return id_; }
   LayerId layer() const { return {order_, id_}; }
+  // The rectangle the area keeps inside: everything when it is not constrained.
+  Rect bounds(const Context& ctx) const;
 
   struct Prepared;
   Prepared begin(Context& ctx) const;
@@ -108,6 +111,8 @@ struct Area::Prepared {
   Ui content;
   Response response;  // the area's own interaction, from its last rectangle
   bool sizing_pass = false;
+  Rect placed;                // where the contents are laid out: the last size's place
+  Context::LayerMarks marks;  // what the layer held before the contents
 };
 
 struct Frame {

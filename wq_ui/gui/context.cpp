@@ -265,4 +265,30 @@ TSTransform Context::layer_transform(LayerId layer) const {
   return it == layer_transforms_.end() ? TSTransform{} : it->second;
 }
 
+Context::LayerMarks Context::layer_marks(LayerId layer) {
+  return {graphics_.list(layer).size(), widgets_this_frame_.all().size(), platform_output_.widgets.size()};
+}
+
+void Context::shift_layer_since(LayerId layer, LayerMarks since, Vec2 by) {
+  if (by == Vec2{}) return;
+  const Rect screen = screen_rect();
+  const TSTransform move{1, by};
+  auto clip = [&](Rect r) {
+    if (r.min.x > screen.min.x) r.min.x += by.x;
+    if (r.max.x < screen.max.x) r.max.x += by.x;
+    if (r.min.y > screen.min.y) r.min.y += by.y;
+    if (r.max.y < screen.max.y) r.max.y += by.y;
+    return r;
+  };
+  PaintList& shapes = graphics_.list(layer);
+  for (std::size_t i = since.shapes; i < shapes.size(); ++i) {
+    transform_shape(shapes[i].shape, move);
+    shapes[i].clip_rect = clip(shapes[i].clip_rect);
+  }
+  widgets_this_frame_.shift_since(since.widgets, layer, by, clip);
+  std::vector<WidgetReport>& reports = platform_output_.widgets;
+  for (std::size_t i = since.reports; i < reports.size(); ++i)
+    if (reports[i].layer == layer) reports[i].rect = reports[i].rect.translate(by);
+}
+
 }  // namespace wq::ui

@@ -160,6 +160,19 @@ class Context {
   const LayerOrder& layer_order() const { return layer_order_; }
   void set_transform_layer(LayerId layer, TSTransform transform);
   TSTransform layer_transform(LayerId layer) const;
+  // How much a layer holds so far this frame: its shapes, and the frame's
+  // widget rectangles and widget reports.
+  struct LayerMarks {
+    std::size_t shapes = 0;
+    std::size_t widgets = 0;
+    std::size_t reports = 0;
+  };
+  LayerMarks layer_marks(LayerId layer);
+  // Moves what the layer took this frame since the marks (its shapes, its
+  // widgets' rectangles and their reports) by `by`: a floating area placed anew
+  // by the size its contents took in this very frame. A clip edge at or past
+  // the screen's edge stays there; the others move with the shapes.
+  void shift_layer_since(LayerId layer, LayerMarks since, Vec2 by);
 
   // ---- lifetime
   // Expires when the context is destroyed: lets a module that remembers a

@@ -32,6 +32,14 @@ std::vector<LayerId> WidgetRects::layers() const {
   return out;
 }
 
+void WidgetRects::shift_since(std::size_t first, LayerId layer, Vec2 by, const std::function<Rect(Rect)>& clip) {
+  for (std::size_t i = first; i < list_.size(); ++i) {
+    if (list_[i].layer != layer) continue;
+    list_[i].rect = list_[i].rect.translate(by);
+    list_[i].interact_rect = clip(list_[i].interact_rect).intersect(list_[i].rect);
+  }
+}
+
 void WidgetRects::clear() {
   list_.clear();
   by_id_.clear();

@@ -36,6 +36,10 @@ class WidgetRects {
   void insert(const WidgetRect& w);
   const WidgetRect* get(Id id) const;
   const std::vector<WidgetRect>& all() const { return list_; }
+  // Moves the rectangles of the layer's widgets from the `first`-th on by
+  // `by`; a reachable part becomes what `clip` makes of it, within the moved
+  // rectangle.
+  void shift_since(std::size_t first, LayerId layer, Vec2 by, const std::function<Rect(Rect)>& clip);
   // The layers that hold widgets.
   std::vector<LayerId> layers() const;
   void clear();

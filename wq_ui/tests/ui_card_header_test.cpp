@@ -94,6 +94,31 @@ TEST(CardHeader, TheControlsOnlySetTheirFlags) {
   EXPECT_FALSE(clicks.close);
 }
 
+// The two controls end inside the row, as far from its right edge on touch,
+// where each takes the interaction height's tap area round its disc, as on the
+// desktop.
+TEST(CardHeader, TheControlsEndInsideTheRow) {
+  std::vector<f32> ends;
+  for (const bool touch : {false, true}) {
+    testing::Harness h({800, 200});
+    install_fonts(h.ctx(), FontSources::standard(WQ_ASSETS_DIR));
+    for (int i = 0; i < 3; ++i)
+      h.frame([&](Ui& ui) {
+        set_ui_metrics(ui.ctx(), touch ? UiMetrics::touch(1) : UiMetrics::desktop());
+        ui.allocate_ui_at_rect(Rect::from_min_size({0, 0}, {360, 100}),
+                               [&](Ui& inner) { header_with_chips(inner, "The Bunker", "", {}, {}); });
+      });
+    const WidgetReport* mark = h.report(WidgetType::Button, "?");
+    ASSERT_NE(mark, nullptr) << touch;
+    EXPECT_LE(mark->rect.max.x, 360) << touch;
+    ends.push_back(mark->rect.max.x);
+    const WidgetReport* cross = h.report(WidgetType::Button, "Close");
+    ASSERT_NE(cross, nullptr) << touch;
+    EXPECT_LT(cross->rect.max.x, mark->rect.min.x) << touch;
+  }
+  EXPECT_FLOAT_EQ(ends[1], ends[0]);
+}
+
 TEST(StatTiles, AnEmptyListDrawsNothing) {
   testing::Harness h({400, 200});
   bool drew = true;

@@ -605,6 +605,57 @@ TEST(Areas, AnchoredAreasAreMeasuredInvisiblyFirst) {
   EXPECT_EQ(state.size, (Vec2{100, 40}));
 }
 
+// Contents that take another size than the last frame's stand, in that very
+// frame, where their new size puts the area: their shapes, and their widgets,
+// against which the next frame is hit-tested. On the 400 x 300 screen a panel
+// anchored at the right edge that grew must not run past it for a frame.
+TEST(Areas, ContentsOfANewSizeStandWhereItPutsTheAreaInTheSameFrame) {
+  struct Case {
+    const char* name;
+    std::optional<std::pair<Align2, Vec2>> anchor;  // else the area's top-left corner at `fixed`
+    Pos2 fixed;
+    f32 before, after;  // the contents' widths, 40 tall
+    Rect want;          // the contents in the frame their width changed
+  } cases[] = {
+      {"anchored right, grown", std::pair{Align2::right_top(), Vec2{-12, 12}}, {}, 100, 160, {{228, 12}, {388, 52}}},
+      {"anchored right, shrunk", std::pair{Align2::right_top(), Vec2{-12, 12}}, {}, 160, 100, {{288, 12}, {388, 52}}},
+      {"anchored bottom centre, grown", std::pair{Align2{Align::Center, Align::Max}, Vec2{0, -12}}, {}, 100, 160,
+       {{120, 248}, {280, 288}}},
+      {"placed, grown past the right edge", std::nullopt, {300, 100}, 60, 160, {{240, 100}, {400, 140}}},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    const LayerId layer{Order::Foreground, Id::make("panel")};
+    Response end;
+    auto draw = [&](f32 width) {
+      return [&, width](Context& ctx) {
+        Area area = Area(layer.id).order(layer.order);
+        if (c.anchor) area.anchor(c.anchor->first, c.anchor->second);
+        else area.fixed_pos(c.fixed);
+        area.show(ctx, [&](Ui& ui) {
+          const Rect r = ui.allocate_space({width, 40}).second;
+          ui.painter().rect_filled(r, CornerRadius::same(0), Color32::from_rgb(16, 20, 32));
+          end = ui.interact(Rect{{r.max.x - 20, r.min.y}, r.max}, Id::make("end"), Sense::click());
+        });
+      };
+    };
+    h.frame_ctx(draw(c.before));  // measured
+    h.frame_ctx(draw(c.before));
+    h.frame_ctx(draw(c.after));
+    Rect painted = Rect::nothing();
+    for (const ClippedShape& s : h.ctx().graphics().list(layer))
+      painted = painted.union_with(visual_bounding_rect(s.shape));
+    EXPECT_EQ(painted, c.want) << c.name;
+    const WidgetRect* button = h.ctx().widget_rects().get(Id::make("end"));
+    ASSERT_NE(button, nullptr) << c.name;
+    EXPECT_EQ(button->rect, (Rect{{c.want.max.x - 20, c.want.min.y}, c.want.max})) << c.name;
+    // The next frame finds the button where it was shown.
+    h.move(button->rect.center());
+    h.frame_ctx(draw(c.after));
+    EXPECT_TRUE(end.hovered()) << c.name;
+  }
+}
+
 TEST(Areas, AreasStayOnTheScreen) {
   Harness h;
   Rect inner;

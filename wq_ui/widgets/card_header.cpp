@@ -123,9 +123,10 @@ HeaderClicks header_with_chips(Ui& ui, std::string_view title, std::string_view 
     column.allocate_ui_at_rect(row_rect, [&](Ui& area) {
       area.with_layout(row_layout, [&](Ui& row) {
         card_header_title(row, m, available, shown, title, tag_line, level, fits, chips);
-        // The two controls at the row's far end.
+        // The two controls at the row's far end, in the button room: on touch
+        // each takes the interaction height's tap area round its 28-point disc.
         const f32 used = row.min_rect().width();
-        const f32 gap = std::max(0.0f, available - used - 2 * HEADER_BUTTON - 3 * m.spacing);
+        const f32 gap = std::max(0.0f, available - used - m.buttons);
         row.add_space(gap);
         how_it_works_header(row, HEADER_BUTTON, clicks);
       });

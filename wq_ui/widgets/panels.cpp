@@ -85,6 +85,9 @@ Rect anchored_panel_with(Context& ctx, std::string_view name, Align2 align, Vec2
   const BoxStyle style = hud_panel_style(ctx, order, accent);
   Rect rect = Rect::nothing();
   area.show(ctx, [&](Ui& ui) { rect = panel_frame_show(style, ui, body).rect(); });
+  // The frame fills the area: it stands where the area's new size placed it.
+  if (const std::optional<Rect> placed = remembered_area(ctx, name); placed && std::isfinite(rect.min.x))
+    rect = rect.translate(placed->min - rect.min);
   register_anchor_rect(ctx, name, rect);
   return rect;
 }
