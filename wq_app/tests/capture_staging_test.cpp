@@ -841,8 +841,28 @@ TEST(CaptureSceneSupport, PointerRingsReportsAndLists) {
   EXPECT_EQ(shown.marks.range_rings[1].x, 8.5f);
   ASSERT_EQ(shown.marks.order_paths.size(), 1u);
   EXPECT_EQ(shown.marks.order_paths[0].to_z, 4.0f);
+  EXPECT_FALSE(shown.marks.stretch) << "no flight from a silo: no stretch";
+  ASSERT_TRUE(shown.marks.aim);
+  EXPECT_EQ(shown.marks.aim->kind, static_cast<u8>(sim::NukeKind::Atom));
+  // A Hydrogen bomb's flight from its silo: its zones at the target, the flight highlighted.
+  scene.kind = sim::NukeKind::Hydrogen;
+  scene.flight = 1;
+  scene.from_to = {1, 2, 401, 2};
+  scene.window = 0.375f;
+  scene.target = {401, 2};
+  scene.marker = hud::MARKER_ALLY;
+  install_scene_state(scene, shown);
+  ASSERT_TRUE(shown.marks.aim);
+  EXPECT_EQ(shown.marks.aim->kind, static_cast<u8>(sim::NukeKind::Hydrogen));
+  EXPECT_FLOAT_EQ(shown.marks.aim->x, 401.0f);
+  EXPECT_FLOAT_EQ(shown.marks.aim->opacity, 1.0f);
+  ASSERT_TRUE(shown.marks.stretch);
+  EXPECT_FLOAT_EQ(shown.marks.stretch->to_x, 401.0f);
+  EXPECT_FLOAT_EQ(shown.marks.stretch->margin, 0.375f);
+  scene.flight = 0;
   scene.chip.reset();
   EXPECT_EQ(install_scene_state(scene, shown), std::nullopt) << "a refused aim has no text";
+  EXPECT_FALSE(shown.marks.stretch);
   const sim::DiscEntry disc[] = {{120.4, 0.1234, 0.4564, 2}, {3, 0.5, 1.25, 0}};
   EXPECT_EQ(siege_contributor_lines(m, disc),
             (std::vector<std::string>{"R2 brings 120 to the disc, erodes with 12.3% of its land, weight 0.456",
