@@ -308,8 +308,13 @@ TEST_F(InstancesTest, AWingIsDrawnAtItsJetWithContrailsByTheDetailedModels) {
     v.graphics.trails = c.trails ? 1 : 0;
     build_world_instances(v, m, 1.0f, 0.0f);  // the jet is made
     ASSERT_TRUE(v.wings.jets.contains(wing));
-    v.wings.jets[wing].hidden = c.hidden ? 1 : 0;
+    if (c.hidden) {  // parked in its hangar: the flight hides it
+      v.wings.jets[wing].state = JET_ROLLOUT;
+      v.wings.jets[wing].approach = 1;
+      v.wings.jets[wing].blend = JET_STOWED_AFTER;
+    }
     build_world_instances(v, m, 1.1f, 0.0f);
+    EXPECT_EQ(v.wings.jets[wing].hidden & 1, c.hidden ? 1 : 0);
     EXPECT_EQ(view::testing::count_of(v.instances, Mesh::Fighter), c.fighters) << c.detailed << c.hidden;
     EXPECT_EQ(view::testing::count_of(v.instances, Mesh::Contrail), c.contrails) << c.detailed << c.hidden;
   }
