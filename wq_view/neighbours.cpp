@@ -247,6 +247,20 @@ void outsider_labels(const sim::Match& match, std::pair<f32, f32> centre, std::v
   }
 }
 
+namespace {
+
+// The label group's kind by the way its outsider comes in: an island, landings
+// or a drop follow the record's sites; a door brings the region labels.
+u8 group_kind_of(const sim::Entry* how) {
+  if (how == nullptr) return 255;
+  if (std::holds_alternative<sim::Entry::Island>(how->value)) return 0;
+  if (std::holds_alternative<sim::Entry::Landings>(how->value)) return 1;
+  if (std::holds_alternative<sim::Entry::Drop>(how->value)) return 2;
+  return 255;
+}
+
+}  // namespace
+
 NeighbourMarks collect_neighbour_marks(const NeighbourView& view, const sim::Match& match) {
   NeighbourMarks marks;
   if (view.mountains) marks.labels.push_back({view.mountains->first, view.mountains->second, 0, 1, 1});
@@ -265,7 +279,9 @@ NeighbourMarks collect_neighbour_marks(const NeighbourView& view, const sim::Mat
       continue;
     }
     if (!announced) continue;
-    for (const u32 tile : record->home_tiles) {
+    // The record's sites: the landing sites chosen at the warning, or the
+    // centres of its zone's groups.
+    for (const u32 tile : record->sites) {
       marks.labels.push_back({neighbour_tile_centre(*match.map, tile), g.area, g.realm, 1, 0});
       if (g.kind == 2) break;
     }
@@ -289,7 +305,8 @@ std::optional<std::vector<BorderSegment>> play_area_rim(const sim::Match& match,
   return rim;
 }
 
-void update_neighbour_state(NeighbourState& state, const sim::Match& match, const BorderHeight& ground) {
+void update_neighbour_state(NeighbourState& state, const sim::Match& match, std::span<const OutsiderLabels> records,
+                            const BorderHeight& ground) {
   const auto& live = match.modes->outsider_state;
   std::vector<std::pair<usize, bool>> from;
   from.reserve(live.size());
@@ -301,15 +318,15 @@ void update_neighbour_state(NeighbourState& state, const sim::Match& match, cons
   state.built_from = std::move(from);
   if (live.empty() || !match.map || match.map->width == 0) return;
   const sim::TileMap& map = *match.map;
-  const std::pair<f32, f32> centre{static_cast<f32>(map.width) * 0.5f, static_cast<f32>(map.height) * 0.5f};
-  std::vector<OutsiderLabels> labels;
-  outsider_labels(match, centre, labels);
+  const std::vector<sim::Outsider>* cast = match.settings.outsiders ? &match.settings.outsiders->cast : nullptr;
   std::vector<u8> mask(map.tile_count(), 0);
   for (usize i = 0; i < live.size(); ++i) {
     const sim::LiveOutsider& o = live[i];
+    const u8 kind = group_kind_of(cast && i < cast->size() ? &(*cast)[i].how : nullptr);
     NeighbourEntry entry;
     entry.arrival_tick = o.arrival_tick;
     entry.realm = o.realm;
+    entry.quiet = kind == 0 ? 1 : 0;
     for (const std::vector<u32>& region : sim::group_tiles(map, o.home_tiles))
       if (const std::optional<u32> pick = sim::land_centroid_pick(map, region)) {
         const auto [x, z] = neighbour_tile_centre(map, *pick);
@@ -321,16 +338,84 @@ void update_neighbour_state(NeighbourState& state, const sim::Match& match, cons
     state.layer.neighbours.push_back(std::move(entry));
 
     NeighbourGroup group;
+    group.kind = kind;
     group.realm = o.realm;
     group.area = static_cast<u32>(o.home_tiles.size());
-    for (const RegionLabel& l : labels[i].labels)
-      group.entries.push_back({l.anchor, l.count, {l.anchor, l.lead, o.realm}, l.largest});
+    group.quiet = kind != 255;
+    if (i < records.size())
+      for (const RegionLabel& l : records[i].labels)
+        group.entries.push_back({l.anchor, l.count, {l.anchor, l.lead, o.realm}, l.largest});
     state.labels.groups.push_back(std::move(group));
   }
   state.layer.area_rim = play_area_rim(match, ground);
   if (!match.closed_mountains.empty())
     if (const std::optional<u32> pick = sim::land_centroid_pick(map, match.closed_mountains))
       state.labels.mountains = {neighbour_tile_centre(map, *pick), static_cast<u32>(match.closed_mountains.size())};
+}
+
+std::vector<u32> outsider_border_tiles(const sim::Match& match) {
+  const auto& live = match.modes->outsider_state;
+  std::vector<u32> border;
+  if (live.empty() || !match.map) return border;
+  const sim::TileMap& map = *match.map;
+  std::vector<u8> zone(map.tile_count(), 0);
+  for (const sim::LiveOutsider& o : live)
+    for (const u32 t : o.home_tiles)
+      if (t < zone.size()) zone[t] = 1;
+  const i64 w = map.width, h = map.height;
+  constexpr std::array<std::pair<i32, i32>, 4> steps{{{-1, 0}, {1, 0}, {0, -1}, {0, 1}}};
+  for (u32 t = 0; t < zone.size(); ++t) {
+    if (zone[t] == 0) continue;
+    const i64 x = t % map.width, y = t / map.width;
+    for (const auto& [dx, dy] : steps) {
+      const i64 nx = x + dx, ny = y + dy;
+      if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+      const u32 n = static_cast<u32>(ny * w + nx);
+      if (zone[n] == 0 && map.is_land(n)) {
+        border.push_back(t);
+        break;
+      }
+    }
+  }
+  return border;
+}
+
+std::pair<f32, f32> sampled_land_centroid(const sim::Match& match) {
+  const sim::TileMap& map = *match.map;
+  f64 sx = 0, sz = 0;
+  u64 n = 0;
+  for (u64 t = 0; t < map.tile_count(); t += 3) {
+    if (!map.is_land(static_cast<u32>(t))) continue;
+    const auto [x, z] = neighbour_tile_centre(map, static_cast<u32>(t));
+    sx += x;
+    sz += z;
+    ++n;
+  }
+  if (n == 0) return {static_cast<f32>(map.width) * 0.5f, static_cast<f32>(map.height) * 0.5f};
+  return {static_cast<f32>(sx / static_cast<f64>(n)), static_cast<f32>(sz / static_cast<f64>(n))};
+}
+
+NeighboursView build_neighbours_view(const sim::Match& match) {
+  NeighboursView view;
+  if (match.modes->outsider_state.empty() || !match.map || match.map->width == 0) return view;
+  const sim::TileMap& map = *match.map;
+  const std::vector<u32> border = outsider_border_tiles(match);
+  std::vector<u8> marked(map.tile_count(), 0);
+  for (const u32 t : border) marked[t] = 1;
+  const std::vector<std::vector<u32>> groups = sim::group_tiles(map, border);
+  const std::vector<u32>* largest = nullptr;
+  for (const std::vector<u32>& g : groups)
+    if (!g.empty() && (largest == nullptr || g.size() > largest->size() ||
+                       (g.size() == largest->size() && g.front() < largest->front())))
+      largest = &g;
+  if (largest != nullptr)
+    if (const std::optional<u32> pick = sim::land_centroid_pick(map, *largest)) {
+      view.outline = outsider_outline(match, border, marked);
+      view.centre = neighbour_tile_centre(map, *pick);
+      view.count = static_cast<u32>(border.size());
+    }
+  outsider_labels(match, sampled_land_centroid(match), view.labels);
+  return view;
 }
 
 }  // namespace wq::view

@@ -170,7 +170,34 @@ struct NeighbourState {
   bool built = false;
 };
 // Rebuilds the layer and the label groups when an outsider's zone changed
-// (nothing outside a match with outsiders).
-void update_neighbour_state(NeighbourState& state, const sim::Match& match, const BorderHeight& ground);
+// (nothing outside a match with outsiders). A neighbour at a door labels its
+// regions with the view's label records (`records`, one per outsider) and
+// pulses when it arrives; an invader that comes by island, landings or drop
+// shows nothing before its warning and is then labelled at its record's sites,
+// and the island's rise is its arrival (no pulse).
+void update_neighbour_state(NeighbourState& state, const sim::Match& match, std::span<const OutsiderLabels> records,
+                            const BorderHeight& ground);
+
+// ---- the neighbours view, built once with the world view
+
+// The tiles of the outsiders' zones that border the open land (an orthogonal
+// land neighbour in no zone), ascending: the border the neighbours view rings.
+std::vector<u32> outsider_border_tiles(const sim::Match& match);
+// The centre of the map's land from every third tile index (tile centres);
+// the map's middle without land.
+std::pair<f32, f32> sampled_land_centroid(const sim::Match& match);
+
+// The label records of the outsiders (their regions labelled as seen from the
+// land's centroid), the outline of the outsiders' border with the open land,
+// the centre of its largest connected stretch and the number of border tiles.
+// Empty in a match without outsiders; no outline without a border.
+struct NeighboursView {
+  std::vector<OutsiderLabels> labels;
+  std::optional<std::vector<OutlineLine>> outline;
+  std::pair<f32, f32> centre{0, 0};
+  u32 count = 0;
+  NeighbourState state;  // the rims, regions and label groups, kept by the frames
+};
+NeighboursView build_neighbours_view(const sim::Match& match);
 
 }  // namespace wq::view

@@ -38,6 +38,7 @@ View new_view(render::Renderer renderer, const sim::Match& match) {
   view.flag_map = new_flag_map(match);
   view.atlantis = build_atlantis_rise(match);
   view.gpu().set_closed_dark(match.settings.mode == sim::Mode::Neighbours);
+  view.neighbours = build_neighbours_view(match);
   view.gpu().set_palette(realm_palette(match));
   view.flag_map.viewer = view.viewer;
   flag_map_start_passes(view.flag_map, match);

@@ -345,14 +345,6 @@ struct RealmTiles {
   u16 realm = 0;
   u32 count = 0;
 };
-// The neighbours mode's region labels and border outline; the world's instance
-// pass fills it every frame.
-struct NeighboursView {
-  std::pair<f32, f32> centre{0, 0};
-  u32 count = 0;
-  bool has_outline = false;
-  NeighbourState state;  // the rims, regions and label groups of the outsiders
-};
 
 // The graphics that the view applies to its renderer (the renderer's share of
 // the graphics choices, with the level bytes).

@@ -29,6 +29,7 @@
 #include "wq_view/fronts/draw.h"
 #include "wq_view/impact_burst.h"
 #include "wq_view/landings.h"
+#include "wq_view/leader_marks.h"
 #include "wq_view/paths/path_marks.h"
 #include "wq_view/shipmotion.h"
 #include "wq_view/shots/shot_effects.h"
@@ -177,8 +178,6 @@ void draw_world_fronts(Frame& f) {
 // The building paths' marks, with the pointer's tile as their hover.
 void draw_path_marks(Frame& f) {
   f.v.event_marks.hover = f.v.pointer_tile;
-  std::vector<u32> airlift_marks;
-  for (const AirliftPlan& plan : f.v.airlift.plans) airlift_marks.push_back(plan.from_tile);
   view::draw_path_marks(f.v.event_marks, f.m,
                         {.selected = f.v.selected,
                          .ground = [&](f32 x, f32 z) { return f.ground(x, z); },
@@ -191,8 +190,7 @@ void draw_path_marks(Frame& f) {
                          .tick_share = f.alpha,
                          .detailed = f.hi,
                          .real_time = f.v.real_time_ageing,
-                         .show_all_reach = f.v.show_all_reach,
-                         .airlift_marks = std::move(airlift_marks)},
+                         .show_all_reach = f.v.show_all_reach},
                         f.out, f.lines);
 }
 // The orbit moves to the frame's time, then draws.
@@ -1128,6 +1126,7 @@ void build_world_instances(View& view, const sim::Match& match, f32 now, f32 alp
   draw_bomb_ghosts(f);
   auto ground = [&](f32 x, f32 z) { return f.ground(x, z); };
   draw_silo_rings(view.silo_rings, instances, now, match.tick, view.real_time_ageing, ground, view.stroke);
+  draw_leader_marks(match, now, view.stroke, ground, instances);
   draw_front_selection(f);
   draw_attack_marks(f);
   draw_path_marks(f);
@@ -1158,11 +1157,7 @@ void build_world_instances(View& view, const sim::Match& match, f32 now, f32 alp
   draw_sam_reach_under_threat(f);
   draw_start_markers(f);
   push_snow_rings(match, now, f.u, ground, instances);
-  update_neighbour_state(view.neighbours.state, match, ground);
-  view.neighbours.count = static_cast<u32>(view.neighbours.state.labels.groups.size());
-  view.neighbours.has_outline = !view.neighbours.state.layer.neighbours.empty();
-  if (view.neighbours.has_outline)
-    view.neighbours.centre = {static_cast<f32>(match.map->width) * 0.5f, static_cast<f32>(match.map->height) * 0.5f};
+  update_neighbour_state(view.neighbours.state, match, view.neighbours.labels, ground);
   neighbour_rim_instances(view.neighbours.state.layer, match, alpha, view.thin_stroke, ground, instances, lines);
 
   // The overlays.

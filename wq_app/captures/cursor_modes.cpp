@@ -59,6 +59,8 @@ void arm(CaptureWorld& w, u8 kind, u8 argument) {
   w.session->controls.tool = ArmedTool{kind, argument};
   w.hud.aim_mode = kind;
   w.hud.aim_kind = argument;
+  // As in the window: placing a defence shows every defence's reach.
+  w.view().show_all_reach = places_defence(w.session->controls.tool);
 }
 
 // The HUD looks through another realm's eyes from here on.

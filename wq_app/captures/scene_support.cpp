@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/captures/option_words.h"
+#include "wq_app/window/map_orders.h"
 #include "wq_hud/labels/count_labels.h"
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/land_war_record.h"
@@ -178,6 +179,7 @@ std::string hash_text(u64 hash) { return fmt::format("{:016x}", hash); }
 std::string match_hash_text(const sim::Match& m) { return hash_text(sim::match_state_hash(m)); }
 
 std::optional<std::string> install_scene_state(const hud::SamThreatEstimate& scene, view::View& view) {
+  mark_bomb_aim(view.marks, scene);
   return hud::sam_threat_chip(scene, view);
 }
 

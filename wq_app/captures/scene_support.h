@@ -57,7 +57,8 @@ std::vector<MarkerRing> green_marker_ring(const sim::TileMap& map, u32 tile, f32
 // ---- the armed silo's launch preview
 
 // Hands the launch preview an armed silo's scene prepared (its SAM discs, a
-// MIRV's guard rings and the flight line) to the view's marks, and gives the
+// MIRV's guard rings, the flight line with its stretch and the blast zones at
+// the target) to the view's marks, and gives the
 // caller the SAM threat text that the report prints (none for a refused aim).
 std::optional<std::string> install_scene_state(const hud::SamThreatEstimate& scene, view::View& view);
 

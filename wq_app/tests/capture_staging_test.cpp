@@ -29,6 +29,7 @@
 #include "wq_app/captures/option_words.h"
 #include "wq_app/captures/outputs.h"
 #include "wq_app/captures/phone_net_pages.h"
+#include "wq_app/captures/pickshot/research_scenes.h"
 #include "wq_app/captures/scene_support.h"
 #include "wq_app/captures/sheets.h"
 #include "wq_app/captures/staging.h"
@@ -841,8 +842,28 @@ TEST(CaptureSceneSupport, PointerRingsReportsAndLists) {
   EXPECT_EQ(shown.marks.range_rings[1].x, 8.5f);
   ASSERT_EQ(shown.marks.order_paths.size(), 1u);
   EXPECT_EQ(shown.marks.order_paths[0].to_z, 4.0f);
+  EXPECT_FALSE(shown.marks.stretch) << "no flight from a silo: no stretch";
+  ASSERT_TRUE(shown.marks.aim);
+  EXPECT_EQ(shown.marks.aim->kind, static_cast<u8>(sim::NukeKind::Atom));
+  // A Hydrogen bomb's flight from its silo: its zones at the target, the flight highlighted.
+  scene.kind = sim::NukeKind::Hydrogen;
+  scene.flight = 1;
+  scene.from_to = {1, 2, 401, 2};
+  scene.window = 0.375f;
+  scene.target = {401, 2};
+  scene.marker = hud::MARKER_ALLY;
+  install_scene_state(scene, shown);
+  ASSERT_TRUE(shown.marks.aim);
+  EXPECT_EQ(shown.marks.aim->kind, static_cast<u8>(sim::NukeKind::Hydrogen));
+  EXPECT_FLOAT_EQ(shown.marks.aim->x, 401.0f);
+  EXPECT_FLOAT_EQ(shown.marks.aim->opacity, 1.0f);
+  ASSERT_TRUE(shown.marks.stretch);
+  EXPECT_FLOAT_EQ(shown.marks.stretch->to_x, 401.0f);
+  EXPECT_FLOAT_EQ(shown.marks.stretch->margin, 0.375f);
+  scene.flight = 0;
   scene.chip.reset();
   EXPECT_EQ(install_scene_state(scene, shown), std::nullopt) << "a refused aim has no text";
+  EXPECT_FALSE(shown.marks.stretch);
   const sim::DiscEntry disc[] = {{120.4, 0.1234, 0.4564, 2}, {3, 0.5, 1.25, 0}};
   EXPECT_EQ(siege_contributor_lines(m, disc),
             (std::vector<std::string>{"R2 brings 120 to the disc, erodes with 12.3% of its land, weight 0.456",
@@ -1563,6 +1584,29 @@ class CultureShotsPlayed : public render::test::GpuTest {
     return std::make_unique<PlayedCulture>(gpu_, std::move(m), 1);
   }
 };
+
+// The research choice's blink: the seat's buildings of the kind ringed on the
+// HUD's map marks and flashed in the world from the capture's clock on; the
+// other realm's building of that kind does neither.
+TEST_F(CultureShotsPlayed, TheResearchChoicesBlinkFlashesTheSeatsBuildingsInTheWorld) {
+  sim::Match m = land_match(16, 8, 2);
+  for (u32 t = 0; t < m.map->tile_count(); ++t) give_tile(m, t, m.map->x_of(t) < 8 ? 1 : 2);
+  sim::rebuild_borders(m);
+  m.players[2].gold = 1e9;
+  const std::unique_ptr<PlayedCulture> p = played(std::move(m), sim::Culture::Egypt);
+  p->w.session->local_realm = 1;
+  Options o;
+  o.research_choice = "city:blink";
+  stage_research_scenes(p->w, o);
+  const std::vector<view::KindFlash>& flashes = p->w.view().event_marks.kind_flashes;
+  ASSERT_EQ(flashes.size(), 1u);
+  EXPECT_EQ(flashes[0].realm, 1);
+  EXPECT_EQ(flashes[0].kind, sim::UnitKind::City);
+  EXPECT_EQ(flashes[0].delay, 0.0f);
+  EXPECT_FALSE(flashes[0].stamped) << "its start is the first pass's";
+  ASSERT_EQ(p->w.session->building_blinks.size(), 1u);
+  EXPECT_EQ(p->w.session->building_blinks[0].realm, 1);
+}
 
 // The focus to a hundredth of a tile.
 std::string focus_text(const std::optional<SceneFocus>& f) {

@@ -248,6 +248,16 @@ TEST_F(WindowFrameHelpers, MarkersAimThreatBackKeyAndShots) {
             2);
   ASSERT_EQ(s().view.marks.order_paths.size(), 2u) << "the line is split where the first SAM can strike";
   EXPECT_EQ(s().view.marks.order_paths[1].colour, hud::FLIGHT_STRUCK);
+  // The bomb's zones at the target, and its flight as the highlighted stretch.
+  ASSERT_TRUE(s().view.marks.aim);
+  EXPECT_EQ(s().view.marks.aim->kind, 0);
+  EXPECT_FLOAT_EQ(s().view.marks.aim->x, threat.target[0]);
+  EXPECT_FLOAT_EQ(s().view.marks.aim->z, threat.target[1]);
+  EXPECT_EQ(s().view.marks.aim->colour, (std::array{hud::MARKER_FOE[0], hud::MARKER_FOE[1], hud::MARKER_FOE[2]}));
+  ASSERT_TRUE(s().view.marks.stretch);
+  EXPECT_FLOAT_EQ(s().view.marks.stretch->from_x, threat.from_to[0]);
+  EXPECT_FLOAT_EQ(s().view.marks.stretch->to_z, threat.from_to[3]);
+  EXPECT_FLOAT_EQ(s().view.marks.stretch->margin, threat.window);
   picture("frame_helpers_bomb_threat.png");
 
   // Esc puts the armed tool away first; the pause menu stays shut.
@@ -256,6 +266,8 @@ TEST_F(WindowFrameHelpers, MarkersAimThreatBackKeyAndShots) {
   steps(2);
   EXPECT_EQ(s().controls.tool.kind, TOOL_NONE);
   EXPECT_FALSE(w().hud.pause_open);
+  EXPECT_FALSE(s().view.marks.aim) << "the bomb put away takes its marks";
+  EXPECT_FALSE(s().view.marks.stretch);
 
   // A Defense Post's shell and burst, and a gun's shell and burst.
   const std::optional<u32> post_tile = free_tile_of(me(), start_, 6.0);

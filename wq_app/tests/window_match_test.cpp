@@ -227,6 +227,23 @@ TEST_F(WindowMatch, TheViewsToolOneSwitchFollowsTheBuildTool) {
   }
 }
 
+// Every defence shows its reach while a Defense Post or a SAM Launcher is being placed.
+TEST_F(WindowMatch, PlacingADefenceShowsTheReachOfEveryDefence) {
+  steps(1);
+  MatchSession& s = session();
+  const auto build = [](sim::UnitKind k) { return ArmedTool{TOOL_BUILD, static_cast<u8>(k)}; };
+  const std::pair<ArmedTool, bool> cases[] = {{build(sim::UnitKind::DefensePost), true},
+                                              {build(sim::UnitKind::SamLauncher), true},
+                                              {build(sim::UnitKind::City), false},
+                                              {ArmedTool{TOOL_LASERS, 0}, false},
+                                              {ArmedTool{}, false}};
+  for (const auto& [tool, on] : cases) {
+    s.controls.tool = tool;
+    feed_view(w());
+    EXPECT_EQ(s.view.show_all_reach, on) << int{tool.kind} << " " << int{tool.argument};
+  }
+}
+
 // The map's pins stand where the minimap's live pings are; the compact look of
 // the marks goes with the phone's narrow page.
 TEST_F(WindowMatch, TheMapPinsFollowTheLivePingsAndTheCompactLookTheNarrowPage) {

@@ -672,13 +672,28 @@ void bomb_aim_upkeep(WindowState& w, u16 realm, u8 bomb, u32 tile) {
   // the flight line turning red where the first ready one can strike, a
   // MIRV's guards, and the chip.
   w.session->view.marks.range_rings.clear();
-  w.hud.bomb_aim_note = hud::sam_threat_chip(hud::sam_threat_estimate(m, realm, kind, tile), w.session->view);
+  const hud::SamThreatEstimate threat = hud::sam_threat_estimate(m, realm, kind, tile);
+  w.hud.bomb_aim_note = hud::sam_threat_chip(threat, w.session->view);
+  mark_bomb_aim(w.session->view.marks, threat);
   w.hud.bomb_aim = std::move(aim);
   if (s.controls.bomb_aim && view::repeat_click(m, s.controls.bomb_aim, bomb, tile, w.frame.seconds))
     w.hud.bomb_confirm = bomb;
 }
 
 }  // namespace
+
+void mark_bomb_aim(view::WorldMarks& marks, const hud::SamThreatEstimate& threat) {
+  marks.aim = view::WorldMarks::Aim{.kind = static_cast<u8>(threat.kind),
+                                    .x = threat.target[0],
+                                    .z = threat.target[1],
+                                    .colour = {threat.marker[0], threat.marker[1], threat.marker[2]},
+                                    .opacity = threat.marker[3]};
+  marks.stretch.reset();
+  if (threat.flight == 1) {
+    const auto& [ox, oz, tx, tz] = threat.from_to;
+    marks.stretch = view::WorldMarks::Stretch{.from_x = ox, .from_z = oz, .to_x = tx, .to_z = tz, .margin = threat.window};
+  }
+}
 
 std::vector<view::WorldMarks::RangeRing> hostile_sam_rings(const sim::Match& match, u16 local) {
   constexpr f32 SAM_RING = 90.0f;
@@ -862,6 +877,7 @@ void pointer_upkeep(WindowState& w) {
   s.view.marks.order_paths.clear();
   // The armed item's aim overlay, refilled by its preview after the interface pass.
   s.view.marks.aim.reset();
+  s.view.marks.stretch.reset();
   s.view.marks.cursor.reset();
   s.view.marks.item_silos.clear();
   count_uses(w);
@@ -911,12 +927,21 @@ void airlift_tool_upkeep(WindowState& w) {
     }
     w.hud.airlift_preview.reset();
     overlay.active = false;
+    s.view.marks.airhead = {};
     return;
   }
   w.hud.aim_mode = hud::AIRLIFT_MODE;
   const bool over_map = w.input.pointer_pos && !w.input.gui_has_pointer;
   const std::optional<u32> tile = over_map ? tile_under_point(w, *w.input.pointer_pos) : std::nullopt;
   hud::airlift_aim(w.hud, overlay, s.match, s.local_realm, tile);
+  s.view.marks.airhead = airhead_marks_of_tool(w.hud, overlay, s.match, s.local_realm);
+}
+
+view::AirheadMarks airhead_marks_of_tool(const hud::Hud& hud, const view::AirliftOverlay& overlay,
+                                         const sim::Match& match, std::optional<u16> realm) {
+  const std::optional<hud::AirliftPreview>& p = hud.airlift_preview;
+  return view::airhead_marks_of(overlay, match, realm,
+                                p ? std::optional(view::AirheadAim{p->target, p->valid}) : std::nullopt);
 }
 
 bool box_select_warships(WindowState& w, ui::Pos2 a, ui::Pos2 b) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "wq_app/window/app.h"
+#include "wq_hud/marks/sam_threat.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/orders/orders.h"
 #include "wq_view/picking/target.h"
@@ -149,9 +150,19 @@ void pointer_upkeep(WindowState& w);
 // Each frame: with the airlift armed, what a click at the pointer would do (the
 // HUD's preview and prompt, the view's overlay); else the overlay is put away.
 void airlift_tool_upkeep(WindowState& w);
+// The view's airhead record for a frame of the airlift tool, after the HUD's
+// aim: the tool's airports and, with a preview, the aimed drop of the realm.
+view::AirheadMarks airhead_marks_of_tool(const hud::Hud& hud, const view::AirliftOverlay& overlay,
+                                         const sim::Match& match, std::optional<u16> realm);
 // The cable tool each frame, after the HUD ran: the window's tool follows the
 // HUD's arming, the preview and the reach ring follow the pointer.
 void cable_tool_upkeep(WindowState& w);
+// The armed bomb's marks in the world from its SAM threat estimate: its blast
+// zones at the target (the aim mark, in the estimate's marker colour) and, for
+// a flight from a silo, the flight as the highlighted stretch of the order
+// paths, whose middle, beyond 150 tiles from both ends where no SAM can reach
+// the bomb, is dotted sparse and faint.
+void mark_bomb_aim(view::WorldMarks& marks, const hud::SamThreatEstimate& threat);
 // The rings of the SAM launchers above level 1 of the realms hostile to the
 // local realm: 90 tiles round each, a red band with a brighter rim.
 std::vector<view::WorldMarks::RangeRing> hostile_sam_rings(const sim::Match& match, u16 local);

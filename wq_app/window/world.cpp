@@ -183,6 +183,11 @@ std::vector<std::pair<f32, f32>> ping_pins(const hud::Hud& hud, f32 now) {
   return pins;
 }
 
+bool places_defence(const ArmedTool& tool) {
+  const auto kind = static_cast<sim::UnitKind>(tool.argument);
+  return tool.kind == TOOL_BUILD && (kind == sim::UnitKind::DefensePost || kind == sim::UnitKind::SamLauncher);
+}
+
 void feed_view(WindowState& w) {
   MatchSession& s = *w.session;
   view::View& v = s.view;
@@ -212,6 +217,9 @@ void feed_view(WindowState& w) {
   v.marks.map_pins = ping_pins(w.hud, w.frame.seconds);
   v.tick_length = 0.1f / std::max(w.game_speed, 0.5f);
   v.tool_one = s.controls.tool.kind == TOOL_BUILD;
+  // Placing a defence shows the reach of every defence, so the player sees
+  // where the cover is thin.
+  v.show_all_reach = places_defence(s.controls.tool);
   // The arrows toward every satellite off the screen for this frame's camera,
   // before the pointer and the HUD look at them.
   place_satellite_marks(s, w.camera, width, height, v.orbit.last_time);

@@ -47,6 +47,9 @@ void ease_zoom(WindowState& w, f32 dt);
 // unit, pings and the fronts and instances of the frame; then the flag map and
 // the Atlantis rise.
 void feed_view(WindowState& w);
+// Whether the armed tool places a Defense Post or a SAM Launcher: then every
+// defence shows its reach (the view's `show_all_reach`).
+bool places_defence(const ArmedTool& tool);
 // The map's pins: the places the interface's live pings name (a strike, the
 // "Go" of a message at a launch site), each while its ping runs on the minimap.
 std::vector<std::pair<f32, f32>> ping_pins(const hud::Hud& hud, f32 now);

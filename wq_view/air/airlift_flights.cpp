@@ -526,11 +526,10 @@ void draw_airlift_overlay(const AirliftOverlay& o, const AirliftDrawContext& ctx
                           std::vector<WorldLine>& lines) {
   if (!o.active) return;
   const f32 w = std::max(1.8f * ctx.ring_width, 0.45f);
+  // The airports' reach and the landing's ring are the airhead record's
+  // (`push_airhead_marks`); here each airport is ringed where it stands.
   for (const AirliftOverlay::Airport& a : o.airports) {
     const Vec3 at{a.x, airlift_ground_at(ctx, a.x, a.z) + 0.2f, a.z};
-    const f32 d = std::max(2.2f * ctx.ring_width, 0.5f);
-    instances.push_back(Instance::band(at, airlift_rgba(AIRLIFT_SHADOW, 0.7f), 200.0f + 0.6f * d, 2.4f * d));
-    instances.push_back(Instance::band(at, {0.3608f, 0.7686f, 1.0f, a.chosen ? 0.95f : 0.6f}, 200.0f, d));
     airlift_ring_pair(instances, at, {0.3608f, 0.7686f, 1.0f, a.chosen ? 0.95f : 0.7f}, w);
   }
   for (const AirliftOverlay::Ring& r : o.sam_rings) {
@@ -550,14 +549,6 @@ void draw_airlift_overlay(const AirliftOverlay& o, const AirliftDrawContext& ctx
   for (const AirliftOverlay::CutMarker& c : o.cut_markers) {
     instances.push_back(airlift_mesh_at(Mesh::Marker, {c.x, airlift_ground_at(ctx, c.x, c.z) + 0.25f, c.z}, 0,
                                 {1.0f, 0.3608f, 0.3608f, c.cut > 0.5 ? 1.0f : 0.8f}, c.cut > 0.5 ? 1.4f : 1.1f));
-  }
-  const AirliftOverlay::LandingMarker& l = o.landing;
-  if (l.kind != 2) {
-    const std::array<f32, 4> c = l.kind == 1 ? std::array<f32, 4>{0.3686f, 0.8902f, 0.4353f, 0.95f}
-                                             : std::array<f32, 4>{0.3608f, 0.7686f, 1.0f, 0.95f};
-    const Vec3 at{l.x, airlift_ground_at(ctx, l.x, l.z) + 0.15f, l.z};
-    airlift_ring_pair(instances, at, c, w);
-    if (l.sets_up_hub != 0) airlift_reach_band_pair(instances, {l.x, at.y + 0.05f, l.z}, {c[0], c[1], c[2], 0.6f}, ctx.ring_width);
   }
 }
 

@@ -156,7 +156,10 @@ void draw_airlift_flights(const sim::Match& match, const AirliftDrawContext& ctx
 // The drop zones of the flights in the air and the standing Supply Hubs.
 void draw_airheads(const sim::Match& match, const AirliftDrawContext& ctx, std::vector<render::Instance>& instances);
 
-// The airlift tool's overlay (nothing while it is not active).
+// The airlift tool's overlay (nothing while it is not active): a ring at each
+// airport, the SAM rings, the flight line and the cut markers. The airports'
+// reach and the landing are drawn from the airhead record it makes
+// (`airhead_marks_of`, `push_airhead_marks`).
 void draw_airlift_overlay(const AirliftOverlay& overlay, const AirliftDrawContext& ctx,
                           std::vector<render::Instance>& instances, std::vector<render::WorldLine>& lines);
 

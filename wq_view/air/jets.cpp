@@ -473,11 +473,18 @@ void fly_jets(Wings& wings, const WingGround& ground, const sim::Match& m, const
       landing_step(jet, f);
     }
   }
+  // A wing that has rolled to a stop at its airport stands in its hangar: its
+  // jet is hidden (the parked planes have shrunk away by then) until it takes
+  // off again.
+  for (auto& [id, jet] : wings.jets) {
+    const bool stowed = jet.state == JET_ROLLOUT && jet.blend >= JET_STOWED_AFTER;
+    jet.hidden = static_cast<u8>(stowed ? jet.hidden | 1u : jet.hidden & ~1u);
+  }
   std::erase_if(wings.jets, [&](const auto& entry) {
     const Jet& jet = entry.second;
     if (jet.downed) return true;
     if (!jet.orphaned) return false;
-    return !((jet.state == JET_APPROACH && jet.timer < 8.0f) || (jet.state == JET_ROLLOUT && jet.blend < 1.6f));
+    return !((jet.state == JET_APPROACH && jet.timer < 8.0f) || (jet.state == JET_ROLLOUT && jet.blend < JET_STOWED_AFTER));
   });
 }
 

@@ -10,6 +10,7 @@
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
+#include "wq_view/air/airlift_flights.h"
 #include "wq_view/draw/marks.h"
 #include "wq_view/draw/tone.h"
 
@@ -340,6 +341,22 @@ void push_airlift_sorties(std::span<const Sortie> own, const sim::Match& match, 
                           std::vector<render::Instance>& instances, std::vector<render::WorldLine>& lines) {
   const std::vector<Sortie> sorties = airlift_sorties(own, match);
   push_sorties(sorties, true, match.tick, fraction, detailed, craft_scale, colour, ground, instances, lines);
+}
+
+AirheadMarks airhead_marks_of(const AirliftOverlay& overlay, const sim::Match& m, std::optional<u16> realm,
+                              std::optional<AirheadAim> aim) {
+  AirheadMarks marks;
+  if (!overlay.active) return marks;
+  for (const AirliftOverlay::Airport& a : overlay.airports) marks.reach.push_back({a.x, a.z, a.chosen});
+  if (!aim || !realm || aim->tile >= m.map->tile_count()) return marks;
+  const bool lands = overlay.landing.kind != 2;
+  const auto [x, z] = lands ? std::pair{overlay.landing.x, overlay.landing.z} : centre_of(*m.map, aim->tile);
+  marks.target = AirheadMarks::Target{.x = x,
+                                      .z = z,
+                                      .realm = *realm,
+                                      .valid = aim->valid,
+                                      .wide = lands && overlay.landing.sets_up_hub != 0};
+  return marks;
 }
 
 void push_airhead_marks(const AirheadMarks& marks, const sim::Match& m, const GroundHeight& ground_at, f32 width,

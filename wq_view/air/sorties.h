@@ -22,6 +22,8 @@ struct Match;
 
 namespace wq::view {
 
+struct AirliftOverlay;
+
 // One flight of the air: a bomber run, a delivery, or an airlift drop.
 struct Sortie {
   u32 kind = 0;  // bit 0: shot down; 2: an airlift drop; else a strike
@@ -134,6 +136,19 @@ std::vector<Sortie> airlift_sorties(std::span<const Sortie> own, const sim::Matc
 void push_airlift_sorties(std::span<const Sortie> own, const sim::Match& match, f32 fraction, bool detailed,
                           f32 craft_scale, const RealmColour& colour, const GroundHeight& ground,
                           std::vector<render::Instance>& instances, std::vector<render::WorldLine>& lines);
+
+// The airhead record of a frame of the airlift tool, from the tool's overlay: a
+// reach circle round each airport it may fly from (the chosen one highlighted)
+// and, while a drop is aimed at `aim` (`valid` when a click would send it), the
+// target for the flying realm: at the landing marker's tile when the overlay
+// has one, else at the aimed tile, with the Supply Hub's wider ring when the
+// landing would set one up. Empty while the tool is not out.
+struct AirheadAim {
+  u32 tile = 0;
+  bool valid = false;
+};
+AirheadMarks airhead_marks_of(const AirliftOverlay& overlay, const sim::Match& match, std::optional<u16> realm,
+                              std::optional<AirheadAim> aim);
 
 // The airports' reach bands and the aim's ring, with the tiles round an aim that
 // is not valid where a drop could land.

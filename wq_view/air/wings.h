@@ -92,6 +92,9 @@ enum JetState : u32 {
   JET_APPROACH = 6,
   JET_ROLLOUT = 7,
 };
+// Seconds into the roll-out after which a parked wing has shrunk out of sight
+// and its jet is hidden.
+inline constexpr f32 JET_STOWED_AFTER = 1.6f;
 
 enum JetStrike : u8 { STRIKE_AIR = 0, STRIKE_GROUND = 1, STRIKE_NONE = 2 };
 
@@ -127,7 +130,7 @@ struct Jet {
   u16 owner = 0;
   u8 orphaned = 0;
   u8 downed = 0;
-  u8 hidden = 0;  // bit 0 set: the jet is not drawn
+  u8 hidden = 0;  // bit 0 set: the jet is not drawn (it stands parked in its hangar)
   friend bool operator==(const Jet&, const Jet&) = default;
 };
 

@@ -107,11 +107,11 @@ void draw_satellites(OrbitDrawDraw& d, const OrbitColour& colour) {
 }
 
 // The preview of the viewer's aim: the sweep as a band, rings at its start and
-// round the structures near it.
+// round the structures near it; the viewer's own route, so in the bright colours.
 void draw_aim_preview(OrbitDrawDraw& d) {
   if (!d.o.attack_preview) return;
   const StrikePreview& p = d.o.attack_preview->preview;
-  draw_route_band(d.m, d.ground_at, d.s, {.tiles = p.sweep, .structures = p.structures, .highlight = false}, d.out,
+  draw_route_band(d.m, d.ground_at, d.s, {.tiles = p.sweep, .structures = p.structures, .highlight = true}, d.out,
                   d.lines);
 }
 
@@ -189,12 +189,14 @@ void draw_jams(OrbitDrawDraw& d, const OrbitColour& colour) {
 }
 
 // Each laser strike announced and not yet fired: the path it will burn as a band,
-// ringed at its start and round the struck realm's structures within 3 tiles.
+// ringed at its start and round the struck realm's structures within 3 tiles;
+// the viewer's own strikes in the bright colours, every other in red.
 void draw_announced_strikes(OrbitDrawDraw& d) {
   for (const sim::StrikeWarning& w : d.m.space->satellite_aims) {
     if (w.fired || w.path.empty()) continue;
+    const bool own = d.o.viewer && *d.o.viewer == w.owner;
     draw_route_band(d.m, d.ground_at, d.s,
-                    {.tiles = w.path, .structures = structures_near_tiles(d.m, w.victim, w.path, 3.0), .highlight = false},
+                    {.tiles = w.path, .structures = structures_near_tiles(d.m, w.victim, w.path, 3.0), .highlight = own},
                     d.out, d.lines);
   }
 }

@@ -39,6 +39,8 @@ using Rgba = std::array<f32, 4>;
 
 constexpr f32 PATH_MARKS_PI = std::numbers::pi_v<f32>;
 constexpr Rgba TARP{0.52f, 0.52f, 0.5f, 1.0f};
+// The airlift drawing shows a flight until 41 ticks after its drop.
+constexpr u32 AIRLIFT_SHOWN_AFTER_DROP = 41;
 
 std::pair<f32, f32> path_marks_centre_of(const sim::TileMap& map, u32 tile) {
   return {static_cast<f32>(tile % map.width) + 0.5f, static_cast<f32>(tile / map.width) + 0.5f};
@@ -527,8 +529,29 @@ std::pair<f32, f32> blast_point(const sim::Match& m, const ev::MinesTripped& e) 
 
 }  // namespace
 
+void note_overlay_events(EventMarks& marks, const sim::Match& m, std::span<const sim::Event> events, f32,
+                         std::optional<u16>) {
+  const u32 tick = m.tick;
+  for (const sim::Event& e : events) {
+    if (const auto* l = e.get_if<ev::AirliftLaunched>()) {
+      marks.away_planes[l->owner] = {l->from, tick, l->arrive + AIRLIFT_SHOWN_AFTER_DROP};
+    } else if (const auto* h = e.get_if<ev::AirliftHome>()) {
+      const auto it = marks.away_planes.find(h->owner);
+      if (it != marks.away_planes.end() && tick + AIRLIFT_SHOWN_AFTER_DROP < it->second.until)
+        marks.away_planes.erase(it);  // turned home before its drop
+    }
+  }
+  std::erase_if(marks.away_planes,
+                [&](const auto& entry) { return tick < entry.second.since || tick >= entry.second.until; });
+}
+
+bool plane_away_in_view(const EventMarks& marks, u32 airport) {
+  return std::ranges::any_of(marks.away_planes, [&](const auto& entry) { return entry.second.airport == airport; });
+}
+
 void note_mark_events(EventMarks& marks, const sim::Match& m, std::span<const sim::Event> events, f32 now,
                       std::optional<u16> viewer) {
+  note_overlay_events(marks, m, events, now, viewer);
   const sim::TileMap& map = *m.map;
   const u32 tick = m.tick;
   const auto label = [&](u32 kind, u32 tile, u8 relation, u32 detail = 0, f64 value = 0) {

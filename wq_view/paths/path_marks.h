@@ -94,6 +94,14 @@ struct MarkCue {
   f32 x = 0, z = 0;
   u8 relation = 2;
 };
+// An airport whose airlift plane the view shows away: from its launch until
+// the view lets the flight go (41 ticks after its drop).
+struct AwayPlane {
+  u32 airport = 0;
+  u32 since = 0;  // the tick of the launch
+  u32 until = 0;  // the tick from which the plane is home again
+  friend bool operator==(const AwayPlane&, const AwayPlane&) = default;
+};
 // A Battery's gun: where it wants to point, where it points, and when it last looked.
 struct GunAim {
   f32 target = 0, shown = 0;
@@ -115,6 +123,7 @@ struct EventMarks {
   std::optional<u32> hover;                           // the tile under the pointer
   std::map<u32, GunAim> aims;                         // by the post's tile
   std::map<u32, std::pair<f32, u32>> fresh_defences;  // the viewer's new posts and SAMs: (seconds, tick) built
+  std::map<u16, AwayPlane> away_planes;               // the overlays': each realm's airlift plane out, by realm
   bool clock_started = false;
   f32 last_seconds = 0;
   u32 last_tick = 0;
@@ -139,12 +148,21 @@ struct PathMarkFrame {
   bool detailed = false;
   bool real_time = false;  // marks age by the clock, else by ticks
   bool show_all_reach = false;
-  std::vector<u32> airlift_marks;  // the airports of the airlift flights the view draws in the air
 };
 // The same frame as the pick marks of the building paths take it.
 using PickView = PathMarkFrame;
 
-// Takes the tick's events into the marks: new defences of the viewer, labels,
+// The overlays' own intake of the tick's events into their fields of the
+// marks: an airlift that takes off marks its airport's plane away until 41
+// ticks after its drop (as long as the airlift drawing shows the flight); one
+// that comes home before its drop brings the plane back at once. Marks whose
+// time is over go, and so do all of them when the tick went back.
+void note_overlay_events(EventMarks& marks, const sim::Match& match, std::span<const sim::Event> events, f32 now,
+                         std::optional<u16> viewer);
+// The airport's airlift plane is away in the view's own marks.
+bool plane_away_in_view(const EventMarks& marks, u32 airport);
+
+// Takes the tick's events into the marks (the overlays' intake first): new defences of the viewer, labels,
 // mine blasts, fuses put out, cuts, the posts' shells (turning the Battery to
 // its shot at once), flak bursts of Flak SAMs and the coast batteries' shots.
 void note_mark_events(EventMarks& marks, const sim::Match& match, std::span<const sim::Event> events, f32 now,

@@ -229,7 +229,7 @@ void pick_marks(EventMarks& marks, const sim::Match& m, const PickView& f,
     c[3] = opacity;
     // An Airlift airport whose plane is out on a drop shows no plane at home.
     const bool plane_away = pick.kind == PickKind::Airlift &&
-                            (plane_away_on_drop(m, tile) || std::ranges::find(f.airlift_marks, tile) != f.airlift_marks.end());
+                            (plane_away_on_drop(m, tile) || plane_away_in_view(marks, tile));
     if (opacity > 0.0f && !plane_away) {
       const f32 yaw = pick.kind == PickKind::HarbourBattery ? yaw_to_nearest_water(map, tile) : 0.0f;
       out.push_back(world_mesh(row->mesh, {x, g, z}, yaw, c, s * size));

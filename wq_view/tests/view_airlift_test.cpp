@@ -3,6 +3,7 @@
 // drawn (its paratroopers, label, cuts, ground marks and route), the drop zones
 // and Supply Hubs, and the airlift tool's overlay.
 #include "wq_view/air/airlift_flights.h"
+#include "wq_view/air/sorties.h"
 
 #include <gtest/gtest.h>
 
@@ -335,6 +336,52 @@ TEST_F(AirliftViewTest, TheToolsOverlayShowsOnlyWhileActive) {
   const std::vector<render::Instance> rings = all_of(out, Mesh::Ring);
   EXPECT_TRUE(std::any_of(rings.begin(), rings.end(), [](const render::Instance& i) { return i.scale == 90.0f; }))
       << "the SAM's reach";
+  EXPECT_EQ(count_of(out, Mesh::ReachBand), 0u) << "the airports' reach and the landing are the airhead record's";
+}
+
+// The tool's airhead record: the airports' reach circles always, the target
+// only with an aim, at the landing marker's tile when there is one.
+TEST_F(AirliftViewTest, TheToolsAirheadRecordRingsItsAirportsAndItsAim) {
+  const AirliftOverlay::Airport chosen{.x = 99.5f, .z = 30.5f, .chosen = true};
+  const AirliftOverlay::Airport other{.x = 20.5f, .z = 10.5f, .chosen = false};
+  struct Case {
+    const char* what;
+    AirliftOverlay::LandingMarker landing;
+    std::optional<AirheadAim> aim;
+    std::optional<AirheadMarks::Target> target;
+  };
+  const u32 aimed = at(m_, 160, 30);
+  const Case cases[] = {
+      {"no tile under the pointer", {}, std::nullopt, std::nullopt},
+      {"a drop that lands beside the aimed tile and sets up a hub",
+       {.x = 161.5f, .z = 31.5f, .owner = 2, .kind = 0, .sets_up_hub = 1},
+       AirheadAim{aimed, true},
+       AirheadMarks::Target{.x = 161.5f, .z = 31.5f, .realm = 1, .valid = true, .wide = true}},
+      {"a drop that joins the realm's hub", {.x = 150.5f, .z = 20.5f, .owner = 2, .kind = 1}, AirheadAim{aimed, true},
+       AirheadMarks::Target{.x = 150.5f, .z = 20.5f, .realm = 1, .valid = true, .wide = false}},
+      {"a refused aim: no landing, the ring on the aimed tile", {}, AirheadAim{aimed, false},
+       AirheadMarks::Target{.x = 160.5f, .z = 30.5f, .realm = 1, .valid = false, .wide = false}},
+  };
+  for (const Case& c : cases) {
+    const AirliftOverlay o{.active = true, .airports = {chosen, other}, .landing = c.landing};
+    const AirheadMarks marks = airhead_marks_of(o, m_, 1, c.aim);
+    ASSERT_EQ(marks.reach.size(), 2u) << c.what;
+    EXPECT_TRUE(marks.reach[0].highlighted) << c.what;
+    EXPECT_FALSE(marks.reach[1].highlighted) << c.what;
+    EXPECT_FLOAT_EQ(marks.reach[1].x, 20.5f) << c.what;
+    ASSERT_EQ(marks.target.has_value(), c.target.has_value()) << c.what;
+    if (!c.target) continue;
+    EXPECT_FLOAT_EQ(marks.target->x, c.target->x) << c.what;
+    EXPECT_FLOAT_EQ(marks.target->z, c.target->z) << c.what;
+    EXPECT_EQ(marks.target->realm, c.target->realm) << c.what;
+    EXPECT_EQ(marks.target->valid, c.target->valid) << c.what;
+    EXPECT_EQ(marks.target->wide, c.target->wide) << c.what;
+  }
+  // The tool put away, or no realm that flies: nothing.
+  EXPECT_TRUE(airhead_marks_of(AirliftOverlay{.airports = {chosen}}, m_, 1, std::nullopt).reach.empty());
+  const AirheadMarks spectator =
+      airhead_marks_of(AirliftOverlay{.active = true, .airports = {chosen}}, m_, std::nullopt, AirheadAim{aimed, true});
+  EXPECT_FALSE(spectator.target.has_value());
 }
 
 }  // namespace

@@ -308,8 +308,13 @@ TEST_F(InstancesTest, AWingIsDrawnAtItsJetWithContrailsByTheDetailedModels) {
     v.graphics.trails = c.trails ? 1 : 0;
     build_world_instances(v, m, 1.0f, 0.0f);  // the jet is made
     ASSERT_TRUE(v.wings.jets.contains(wing));
-    v.wings.jets[wing].hidden = c.hidden ? 1 : 0;
+    if (c.hidden) {  // parked in its hangar: the flight hides it
+      v.wings.jets[wing].state = JET_ROLLOUT;
+      v.wings.jets[wing].approach = 1;
+      v.wings.jets[wing].blend = JET_STOWED_AFTER;
+    }
     build_world_instances(v, m, 1.1f, 0.0f);
+    EXPECT_EQ(v.wings.jets[wing].hidden & 1, c.hidden ? 1 : 0);
     EXPECT_EQ(view::testing::count_of(v.instances, Mesh::Fighter), c.fighters) << c.detailed << c.hidden;
     EXPECT_EQ(view::testing::count_of(v.instances, Mesh::Contrail), c.contrails) << c.detailed << c.hidden;
   }
@@ -1544,6 +1549,36 @@ TEST_F(InstancesTest, TheArmedItemsSilosAreRingedAsFarAsAClickPicksThem) {
     }
     EXPECT_TRUE(rings_at(fallen).empty()) << c.name;
   }
+}
+
+// An order path's dots: every 3 tiles; within a highlighted stretch's middle
+// (beyond its margin from both ends) every 8 tiles at half opacity.
+TEST_F(InstancesTest, AnOrderPathIsDottedSparseAndFaintInTheMiddleOfItsHighlightedStretch) {
+  sim::Match m = hand_built_match(96, 64, 1);
+  View v = view_of(m);
+  v.marks.order_paths = {{.from_x = 2.5f, .from_z = 10.5f, .to_x = 92.5f, .to_z = 10.5f, .colour = {0.2f, 0.9f, 0.4f, 0.55f}}};
+  const auto dots = [&] {
+    std::vector<std::pair<f32, f32>> out;  // x and opacity
+    for (const Instance& i : all_of(v.instances, Mesh::Marker))
+      if (i.colour[0] == 0.2f && i.scale == 2.2f) out.emplace_back(i.position.x, i.colour[3]);
+    return out;
+  };
+  build_world_instances(v, m, 10.0f, 0.0f);
+  std::vector<std::pair<f32, f32>> plain = dots();
+  ASSERT_EQ(plain.size(), 31u) << "90 tiles in 30 steps, both ends dotted";
+  EXPECT_TRUE(std::ranges::all_of(plain, [](const auto& d) { return d.second == 1.0f; }));
+
+  v.marks.stretch = WorldMarks::Stretch{.from_x = 2.5f, .from_z = 10.5f, .to_x = 92.5f, .to_z = 10.5f, .margin = 0.25f};
+  build_world_instances(v, m, 10.0f, 0.0f);
+  std::vector<f32> faint, full;
+  for (const auto& [x, a] : dots()) (a == 0.5f ? faint : full).push_back(x);
+  ASSERT_EQ(faint.size(), 6u);
+  for (usize k = 0; k < faint.size(); ++k) EXPECT_NEAR(faint[k], 26.5f + 8.0f * static_cast<f32>(k), 1e-3f) << k;
+  ASSERT_EQ(full.size(), 15u);
+  EXPECT_NEAR(full.front(), 2.5f, 1e-3f);
+  EXPECT_NEAR(full[7], 23.5f, 1e-3f);
+  EXPECT_NEAR(full[8], 74.5f, 1e-3f);
+  EXPECT_NEAR(full.back(), 92.5f, 1e-3f) << "the walk ends on the path's end";
 }
 
 // A map pin: a faint red disc of 50 tiles with its ring, at the ground.

@@ -199,7 +199,7 @@ TEST(NeighbourRims, RimsUntilTheArrivalThenTwoSecondsOfRings) {
   sim::Match m = neighbour_match();
   NeighbourState state;
   const BorderHeight flat = [](f32, f32) { return 0.0f; };
-  update_neighbour_state(state, m, flat);
+  update_neighbour_state(state, m, build_neighbours_view(m).labels, flat);
   ASSERT_EQ(state.layer.neighbours.size(), 1u);
   const NeighbourEntry& e = state.layer.neighbours[0];
   ASSERT_EQ(e.regions.size(), 1u);
@@ -286,7 +286,7 @@ TEST(NeighbourRims, ThePlayAreaRimRunsAlongTheClosedLand) {
   sim::Match m = neighbour_match();
   close_zone(m);
   NeighbourState state;
-  update_neighbour_state(state, m, flat);
+  update_neighbour_state(state, m, build_neighbours_view(m).labels, flat);
   ASSERT_TRUE(state.layer.area_rim.has_value());
   std::vector<render::Instance> rings;
   std::vector<render::WorldLine> lines;
@@ -300,8 +300,102 @@ TEST(NeighbourRims, ThePlayAreaRimRunsAlongTheClosedLand) {
   m.closed_mask.assign(m.map->tile_count(), 0);
   m.closed_on = 0;
   m.modes->outsider_state[0].arrived = true;
-  update_neighbour_state(state, m, flat);
+  update_neighbour_state(state, m, build_neighbours_view(m).labels, flat);
   EXPECT_FALSE(state.layer.area_rim.has_value());
+}
+
+// The view's neighbours record: the border of the outsiders' zones with the
+// open land, the centre of its largest stretch, and the label records seen
+// from the land's centroid.
+TEST(NeighboursViewBuild, TheBorderOfTheZonesWithTheOpenLandAndTheLabels) {
+  sim::Match m = neighbour_match();
+  // The 2 x 5 zone in the corner meets the open land along its south row and
+  // its east column.
+  EXPECT_EQ(outsider_border_tiles(m), (std::vector<u32>{4, 20, 21, 22, 23, 24}));
+  const NeighboursView v = build_neighbours_view(m);
+  EXPECT_EQ(v.count, 6u);
+  EXPECT_EQ(v.centre, (std::pair{2.5f, 1.5f})) << "the border tile nearest the stretch's mean";
+  ASSERT_TRUE(v.outline);
+  EXPECT_FALSE(v.outline->empty());
+  std::vector<OutsiderLabels> seen_from_the_land;
+  outsider_labels(m, sampled_land_centroid(m), seen_from_the_land);
+  EXPECT_EQ(v.labels, seen_from_the_land);
+
+  // A zone with no open land beside it: its labels, no outline.
+  sim::Match closed = neighbour_match();
+  std::vector<u32> rest;
+  for (u32 t = 0; t < 400; ++t)
+    if (t % 20 >= 5 || t / 20 >= 2) rest.push_back(t);
+  auto sea = std::make_shared<sim::TileMap>(*closed.map);
+  for (const u32 t : rest) sea->terrain[t] = 0;
+  closed.map = sea;
+  const NeighboursView lone = build_neighbours_view(closed);
+  EXPECT_FALSE(lone.outline);
+  EXPECT_EQ(lone.count, 0u);
+  EXPECT_EQ(lone.labels.size(), 1u);
+
+  // No outsiders: nothing at all.
+  const NeighboursView none = build_neighbours_view(sim::testing::arms_match(20, 20, 2));
+  EXPECT_TRUE(none.labels.empty());
+  EXPECT_FALSE(none.outline);
+}
+
+TEST(NeighboursViewBuild, TheLandsCentroidFromEveryThirdTile) {
+  sim::Match m = sim::testing::arms_match(20, 20, 1);
+  auto map = std::make_shared<sim::TileMap>(*m.map);
+  for (u32 t = 0; t < 400; ++t) map->terrain[t] = 0;
+  m.map = map;
+  EXPECT_EQ(sampled_land_centroid(m), (std::pair{10.0f, 10.0f})) << "no land: the map's middle";
+  map = std::make_shared<sim::TileMap>(*m.map);
+  map->terrain[21] = sim::LAND_BIT;  // sampled (21 is a multiple of 3)
+  map->terrain[22] = sim::LAND_BIT;  // not sampled
+  map->terrain[63] = sim::LAND_BIT;  // sampled: (3, 3)
+  m.map = map;
+  EXPECT_EQ(sampled_land_centroid(m), (std::pair{2.5f, 2.5f}));
+}
+
+// The label groups by the way each outsider comes in: a door's neighbour shows
+// its regions before the warning and pulses on arrival; an invader by island,
+// landings or drop shows nothing before the warning, is then labelled at its
+// record's sites (a drop at the first only), and an island rises without a pulse.
+TEST(NeighbourMarksCollect, EachOutsiderAsItComesIn) {
+  const BorderHeight flat = [](f32, f32) { return 0.0f; };
+  struct Case {
+    const char* name;
+    sim::Entry how;
+    u8 kind;
+    u8 entry_quiet;
+    usize before_warning, after_warning;
+  };
+  const Case cases[] = {
+      {"a door", sim::Entry::Door{}, 255, 0, 1, 1},
+      {"an island", sim::Entry::Island{{9, 9}, 4, 0, 0}, 0, 1, 0, 2},
+      {"landings", sim::Entry::Landings{3, 4}, 1, 0, 0, 2},
+      {"a drop", sim::Entry::Drop{5, 3, 20}, 2, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = neighbour_match();
+    sim::Outsiders outsiders;
+    outsiders.cast.push_back({.name = "Them", .how = c.how});
+    m.settings.outsiders = outsiders;
+    m.modes->outsider_state[0].sites = {5 * 20 + 7, 9 * 20 + 12};
+    NeighbourState state;
+    update_neighbour_state(state, m, build_neighbours_view(m).labels, flat);
+    ASSERT_EQ(state.labels.groups.size(), 1u) << c.name;
+    EXPECT_EQ(state.labels.groups[0].kind, c.kind) << c.name;
+    EXPECT_EQ(state.labels.groups[0].quiet, c.kind != 255) << c.name;
+    EXPECT_EQ(state.layer.neighbours[0].quiet, c.entry_quiet) << c.name;
+    EXPECT_EQ(collect_neighbour_marks(state.labels, m).labels.size(), c.before_warning) << c.name;
+    m.modes->outsider_state[0].warned = true;
+    const NeighbourMarks warned = collect_neighbour_marks(state.labels, m);
+    ASSERT_EQ(warned.labels.size(), c.after_warning) << c.name;
+    if (c.kind != 255) {
+      EXPECT_EQ(warned.labels[0].anchor, (std::pair{7.5f, 5.5f})) << c.name;
+      EXPECT_TRUE(warned.arrows.empty()) << c.name;
+    } else {
+      EXPECT_EQ(warned.arrows.size(), 1u) << c.name;
+    }
+  }
 }
 
 TEST(NeighbourMarksCollect, LabelsAndArrowsOfTheRealmsStillToCome) {

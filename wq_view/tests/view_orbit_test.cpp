@@ -816,6 +816,23 @@ TEST_F(OrbitFrameTest, AnAnnouncedStrikeShowsItsPathAndTheStructuresItThreatensU
   EXPECT_TRUE(lines.empty());
 }
 
+TEST_F(OrbitFrameTest, AnAnnouncedStrikeIsBrightForItsStrikerAndRedForEveryoneElse) {
+  sim::StrikeWarning w{.owner = 1, .victim = 2};
+  for (u32 x = 40; x < 43; ++x) w.path.push_back(tile(x, 20));
+  m.space->satellite_aims.push_back(w);
+  struct Case {
+    std::optional<u16> viewer;
+    std::array<f32, 4> core;
+  };
+  for (const Case& c : {Case{1, {1.0f, 0.93f, 0.62f, 0.95f}}, Case{2, {1.0f, 0.72f, 0.66f, 0.95f}},
+                        Case{std::nullopt, {1.0f, 0.72f, 0.66f, 0.95f}}}) {
+    o.viewer = c.viewer;
+    frame();
+    ASSERT_EQ(lines.size(), 13u * 2u);
+    EXPECT_EQ(lines[6].colour, c.core) << "the middle line of the first step, viewer " << c.viewer.value_or(0);
+  }
+}
+
 TEST_F(OrbitFrameTest, APropagandaJamRingsTheJammedFrontsAndShrinksToItsEnd) {
   sim::AttackState push;  // realm 1 on realm 2: the jammed realm's front
   push.id = 3;

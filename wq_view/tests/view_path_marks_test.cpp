@@ -311,6 +311,42 @@ TEST_F(PathMarksTest, TheTicksEventsBecomeMarksLabelsAndAims) {
   EXPECT_EQ(none.post_shells.size(), 1u);
 }
 
+// The overlays' intake, first of the tick's events: an airlift that takes off
+// marks its airport's plane away until the airlift drawing lets the flight go
+// (41 ticks after its drop); one turned home before its drop is back at once.
+TEST_F(PathMarksTest, AnAirliftMarksItsPlaneAwayAsLongAsItsFlightIsShown) {
+  const u32 airport = 3 * VIEW_PATH_MARKS_W + 3, other = 5 * VIEW_PATH_MARKS_W + 9;
+  m.tick = 100;
+  take({ev::AirliftLaunched{.owner = 1, .victim = 2, .from = airport, .to = 40, .arrive = 160},
+        ev::AirliftLaunched{.owner = 2, .victim = 1, .from = other, .to = 41, .arrive = 180}});
+  ASSERT_EQ(marks.away_planes.size(), 2u);
+  EXPECT_EQ(marks.away_planes.at(1), (AwayPlane{.airport = airport, .since = 100, .until = 201}));
+  EXPECT_TRUE(plane_away_in_view(marks, airport));
+  struct Case {
+    const char* what;
+    u32 tick;
+    std::vector<sim::Event> events;
+    bool first, second;
+  };
+  const Case cases[] = {
+      {"landed: the plane flies home", 161, {ev::AirliftLanded{.owner = 1, .victim = 2, .tile = 40}}, true, true},
+      {"realm 2 turned home before its drop", 170, {ev::AirliftHome{.owner = 2}}, true, false},
+      {"the flight shown no more", 201, {}, false, false},
+  };
+  for (const Case& c : cases) {
+    m.tick = c.tick;
+    take(c.events);
+    EXPECT_EQ(plane_away_in_view(marks, airport), c.first) << c.what;
+    EXPECT_EQ(plane_away_in_view(marks, other), c.second) << c.what;
+  }
+  // A tick that went back (another match) lets every mark go.
+  m.tick = 100;
+  take({ev::AirliftLaunched{.owner = 1, .victim = 2, .from = airport, .to = 40, .arrive = 160}});
+  m.tick = 20;
+  take({});
+  EXPECT_TRUE(marks.away_planes.empty());
+}
+
 TEST_F(PathMarksTest, ShotListsKeepTheNewest96AndFlakNeedsPaths) {
   std::vector<sim::Event> shots;
   for (u32 i = 0; i < 100; ++i) shots.push_back(ev::CoastFired{.tile = i, .at = i + 1});

@@ -341,10 +341,11 @@ TEST_F(BuildingPathTest, AnAirliftAirportWhosePlaneIsOutShowsNoPlaneAtHome) {
     bool match_drop, view_flight;
   };
   for (const Case& c : {Case{"at home", false, false}, Case{"the match's drop leaves from it", true, false},
-                        Case{"the view draws its flight in the air", false, true}}) {
+                        Case{"the view shows its plane away", false, true}}) {
     m.air->drop_records.clear();
     if (c.match_drop) m.air->drop_records.push_back(sim::AirliftFlight{.from = tile, .to = tile + 20, .owner = 1});
-    marks_frame.airlift_marks = c.view_flight ? std::vector<u32>{tile} : std::vector<u32>{};
+    marks.away_planes.clear();
+    if (c.view_flight) marks.away_planes[1] = AwayPlane{.airport = tile, .since = 0, .until = 1000};
     draw_paths();
     const bool home = !c.match_drop && !c.view_flight;
     EXPECT_EQ(view::testing::count_of(out, Mesh::CargoPlane), home ? 1u : 0u) << c.what;

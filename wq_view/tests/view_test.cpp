@@ -40,7 +40,8 @@ TEST_F(ViewTest, APlainMatchHasNoNeighboursViewNoRiseAndAPaletteByRealm) {
   View v = view_of(m);
   EXPECT_FALSE(v.atlantis);
   EXPECT_EQ(v.neighbours.count, 0u);
-  EXPECT_FALSE(v.neighbours.has_outline);
+  EXPECT_FALSE(v.neighbours.outline);
+  EXPECT_TRUE(v.neighbours.labels.empty());
   ASSERT_TRUE(v.renderer);
   ASSERT_TRUE(v.gpu().map);
   EXPECT_EQ(v.gpu().map->width, 96u);

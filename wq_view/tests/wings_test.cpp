@@ -518,6 +518,34 @@ TEST(JetFlight, LandingRollsOutAndOutlivesItsWingBriefly) {
   EXPECT_FALSE(war.wings.jets.contains(other));
 }
 
+TEST(JetFlight, AWingParkedInItsHangarIsHiddenUntilItTakesOff) {
+  AirWar war;
+  const u32 home = 80 * WINGS_W + 10;
+  const u32 id = war.wing(1, sim::FighterJob::Return{}, {40, 80.5f}, {10.5f, 80.5f}, home);
+  f32 touched = -1;
+  for (u32 i = 0; i < 120 && touched < 0; ++i) {
+    war.frame();
+    if (war.jet(id).state == JET_ROLLOUT) touched = war.now;
+  }
+  ASSERT_GT(touched, 0);
+  // Rolling out and shrinking into the hangar it is still drawn; once stood it is not.
+  while (war.now < touched + JET_STOWED_AFTER - 0.15f) {
+    war.frame();
+    ASSERT_EQ(war.jet(id).hidden & 1, 0) << war.now - touched;
+  }
+  war.run(0.3f);
+  EXPECT_EQ(war.jet(id).hidden & 1, 1);
+  war.run(5.0f);
+  EXPECT_EQ(war.jet(id).hidden & 1, 1) << "a wing at home stays in its hangar";
+
+  // Sent out again, it takes off and shows.
+  war.fighter(id).job = sim::FighterJob::Intercept{};
+  war.fighter(id).tx = 150.5f;
+  war.frame();
+  EXPECT_NE(war.jet(id).state, JET_ROLLOUT);
+  EXPECT_EQ(war.jet(id).hidden & 1, 0);
+}
+
 TEST(JetFlight, TheSameSkyTwice) {
   auto fly = [] {
     AirWar war;

@@ -27,6 +27,7 @@
 #include "wq_sim/map.h"
 #include "wq_sim/picks/picks.h"
 #include "wq_sim/research.h"
+#include "wq_view/paths/path_marks.h"
 
 namespace wq::app {
 namespace {
@@ -330,7 +331,12 @@ void stage_research_scenes(CaptureWorld& w, const Options& o) {
     w.selected_unit = *rig.selection;
     w.session->controls.selected_unit = *rig.selection;
   }
-  if (rig.blink) hud::push_building_blink(w.session->building_blinks, rig.blink->first, static_cast<u8>(rig.blink->second), 0.0f);
+  // The seat's buildings of the kind blink on the map (the HUD's rings round
+  // their marks) and flash in the world, both from now.
+  if (rig.blink) {
+    hud::push_building_blink(w.session->building_blinks, rig.blink->first, static_cast<u8>(rig.blink->second), 0.0f);
+    view::queue_kind_flash(w.view().event_marks, rig.blink->first, rig.blink->second, 0.0f);
+  }
   if (focus && !o.focus) move_capture_camera(w, focus->x, focus->z, focus->distance);
 }
 

@@ -29,6 +29,7 @@
 #include "wq_app/captures/scene_support.h"
 #include "wq_app/captures/staging_queries.h"
 #include "wq_app/cli/options.h"
+#include "wq_app/window/map_orders.h"
 #include "wq_app/window/screen_lists.h"
 #include "wq_hud/air/airlift.h"
 #include "wq_hud/hud.h"
@@ -235,6 +236,7 @@ void stage_picks_demo_capture(CaptureWorld& w, const Options& o) {
     w.hud.aim_mode = hud::AIRLIFT_MODE;
     w.hud.chosen_airport = rig.airlift->airport;
     hud::airlift_aim(w.hud, w.view().marks.airlift, w.match(), w.session->local_realm, rig.airlift->hovered);
+    w.view().marks.airhead = airhead_marks_of_tool(w.hud, w.view().marks.airlift, w.match(), w.session->local_realm);
   }
   if (rig.placing) {
     w.session->controls.tool = ArmedTool{TOOL_BUILD, static_cast<u8>(*rig.placing)};
