@@ -914,7 +914,8 @@ TEST_F(WindowMatch, TheOverlaysCountdownsStrikeTollsAndMarkedTiles) {
   const f32 far = t.x + 5000.0f;
   s.screen.near_marks = {{{.x = t.x, .z = t.z, .seconds = 12.5f, .kind = 2}, {2 * at->x, 2 * at->y}},
                          {{.x = far, .z = t.z, .seconds = 3, .kind = 0}, {2 * 960.0f + 400.0f, 2 * at->y}}};
-  s.view.strike_tolls = {{.killed = 3200, .x = t.x, .z = t.z, .realm = 2, .opacity = 0.5f}, {.killed = 10, .x = far, .z = t.z}};
+  s.view.strike_tolls = {{.killed = 3200, .x = t.x, .z = t.z, .realm = 2, .opacity = 0.5f},
+                         {.killed = 10, .x = far, .z = t.z}};
   s.view.orbit.casualties = {{.amount = 800, .at = {t.x, t.z}, .time = 10.0f, .tick = 0}};
   const u32 tile = static_cast<u32>(t.z) * s.match.map->width + static_cast<u32>(t.x);
   const u32 city = sim::unit_id_of(s.match, sim::testing::put_structure(s.match, 2, sim::UnitKind::City, tile));

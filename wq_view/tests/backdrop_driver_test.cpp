@@ -257,8 +257,9 @@ TEST(BackdropDriver, AFallingBombFiresTheLaunchShot) {
   backdrop_update(b, home_page(), 0.016f);
   ASSERT_EQ(b.state, SceneState::Ready);
   const f32 launch = b.world_time + 1.0f;
-  b.world->stage.events.push_back(BeatEvent{.kind = 0, .id = 99, .shown_from = launch - 4.5f, .shown_until = launch + 7.2f,
-                                            .payload = BombBeat{.silo = {40, 60}, .target = {200, 100}, .launch = launch}});
+  const BombBeat bomb{.silo = {40, 60}, .target = {200, 100}, .launch = launch};
+  b.world->stage.events.push_back(
+      BeatEvent{.kind = 0, .id = 99, .shown_from = launch - 4.5f, .shown_until = launch + 7.2f, .payload = bomb});
   bool fired = false;
   for (int i = 0; i < 2000 && b.world_time < launch + 8.0f; ++i) {
     backdrop_update(b, home_page(), 0.05f);

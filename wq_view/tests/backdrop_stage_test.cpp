@@ -266,7 +266,8 @@ TEST(BackdropStage, ABombThatFallsComesInAtTheViewer) {
     f32 t;
     LaunchShot shot;
   };
-  for (const At& a : {At{23.59f, {}}, At{23.61f, {1, 0.01f}}, At{25.2f, {1, 1.6f}}, At{25.9f, {1, 2.3f}}, At{26.01f, {}}}) {
+  for (const At& a :
+       {At{23.59f, {}}, At{23.61f, {1, 0.01f}}, At{25.2f, {1, 1.6f}}, At{25.9f, {1, 2.3f}}, At{26.01f, {}}}) {
     const LaunchShot got = bomb_launch_shot(falls.events, a.t);
     EXPECT_EQ(got.kind, a.shot.kind) << a.t;
     EXPECT_NEAR(got.seconds, a.shot.seconds, 1e-4f) << a.t;
