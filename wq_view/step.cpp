@@ -625,6 +625,23 @@ void note_loss_marks(std::vector<LossMark>& marks, std::optional<u16> viewer,
   }
 }
 
+void note_emote_texts(std::vector<RisingTextSource>& texts, std::optional<u16> viewer,
+                      std::span<const RealmCentroid> centroids, const sim::Match& m,
+                      std::span<const sim::Event> events, f32 now) {
+  for (const sim::Event& e : events) {
+    const auto* emote = e.get_if<sim::events::Emote>();
+    if (emote == nullptr) continue;
+    // A line to one realm shows only where the feed shows it.
+    if (emote->to && (!viewer || (*emote->to != *viewer && !sim::attack_between(m, emote->player, *viewer))))
+      continue;
+    const auto land = std::find_if(centroids.begin(), centroids.end(),
+                                   [&](const RealmCentroid& c) { return c.realm == emote->player; });
+    if (land == centroids.end()) continue;
+    std::erase_if(texts, [&](const RisingTextSource& t) { return t.realm == emote->player; });
+    texts.push_back({emote->text, land->x, land->z, now, m.tick, emote->player});
+  }
+}
+
 // ---- the two steps
 
 void advance_view(View& v, const sim::Match& m, f32 now, std::span<const sim::Event> events, bool light,
@@ -664,6 +681,10 @@ void advance_view(View& v, const sim::Match& m, f32 now, std::span<const sim::Ev
     // Before the fronts' step, which forgets the attacks that ended.
     note_loss_marks(v.loss_marks, v.viewer, v.attack_fronts, v.fronts.tracked, m, events, now);
     age_rule_a(v.loss_marks, v, m, now, LOSS_MARK_SECONDS);
+    note_emote_texts(v.rising_texts, v.viewer, v.realm_centroids, m, events, now);
+    std::erase_if(v.rising_texts, [&](const RisingTextSource& t) {
+      return past_rule_a(v, m, now, t.appeared, t.tick, RISING_TEXT_SECONDS);
+    });
   }
   {
     game::ScopeTimer stage(game::FrameStage::RecordPoses);

@@ -67,12 +67,17 @@ struct Floater {
   u32 tick = 0;
 };
 // A text that rises from its place on the map: the HUD lifts it over its
-// first two seconds.
+// first two seconds. A realm's chat line stands over its land's centre for
+// `RISING_TEXT_SECONDS` of game time from its view-clock time or its tick.
 struct RisingTextSource {
-  u64 text = 0;  // the reference of the text
+  std::string text;
   f32 x = 0, z = 0;
   f32 appeared = 0;  // the application time it appeared at
+  u32 tick = 0;
+  u16 realm = 0;  // whose line it is
 };
+// As long as the line stays at full colour in the message feed.
+inline constexpr f32 RISING_TEXT_SECONDS = 9.5f;
 // A share lost at a place, shown there as "-N%": the viewer's attack called
 // off at the price of a share of its troops, at its front. It stands for
 // `LOSS_MARK_SECONDS` of game time from its view-clock time or its tick.
@@ -540,6 +545,14 @@ void note_horse_landings(std::vector<HorseMark>& marks, const sim::Match& match,
 void note_loss_marks(std::vector<LossMark>& marks, std::optional<u16> viewer,
                      const std::map<u32, std::pair<f32, f32>>& fronts, const std::map<u32, std::pair<u16, u16>>& pairs,
                      const sim::Match& match, std::span<const sim::Event> events, f32 now);
+// Adds a rising text for every chat line of the tick that the viewer's feed
+// shows (a line to everyone; with a viewer also one to it, or from a realm at
+// war with it), at the centre of the speaker's land as the view last found it;
+// a realm's newer line takes the place of its older one. None from a realm
+// without land.
+void note_emote_texts(std::vector<RisingTextSource>& texts, std::optional<u16> viewer,
+                      std::span<const RealmCentroid> centroids, const sim::Match& match,
+                      std::span<const sim::Event> events, f32 now);
 void advance_view(View& view, const sim::Match& match, f32 now, std::span<const sim::Event> events, bool light,
                   std::span<const sim::RowSpan> owner_rows, std::span<const sim::RowSpan> feature_rows);
 

@@ -1143,6 +1143,8 @@ void build_world_instances(View& view, const sim::Match& match, f32 now, f32 alp
   draw_gunfire(f);
   auto colour = [&](u16 realm) { return f.colour_of(realm); };
   push_sorties(view.bombers, false, match.tick, alpha, f.hi, f.u, colour, ground, instances, lines);
+  push_sorties(delivery_sorties(view.delivery_marks, match.tick), false, match.tick, alpha, f.hi, f.u, colour, ground,
+               instances, lines);
   {
     const AirliftDrawContext airlift{.ground = ground, .colour = colour, .figure_scale = f.u, .ring_width = f.stroke,
                                      .fraction = alpha, .detail = static_cast<u8>(f.hi ? 1 : 0), .local = view.viewer};

@@ -19,6 +19,7 @@
 #include "wq_app/window/create.h"
 #include "wq_app/window/cutscene_step.h"
 #include "wq_app/window/hud_actions.h"
+#include "wq_app/window/hud_env.h"
 #include "wq_app/window/match_keys.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/projections.h"
@@ -793,7 +794,7 @@ TEST_F(WindowMatch, FloatersStandAboveTheirPlaceAndTheStartViewFades) {
 
   // A rising text: 22 pixels up after 1 s, 44 from 2 s on, over the fixed 58;
   // none with the camera farther than 900, though the floaters stay.
-  s.view.rising_texts = {{7, w().camera.target.x, w().camera.target.z, 10.0f}};
+  s.view.rising_texts = {{"gg", w().camera.target.x, w().camera.target.z, 10.0f}};
   struct Rise {
     f32 now, distance;
     std::optional<f32> above;
@@ -811,7 +812,7 @@ TEST_F(WindowMatch, FloatersStandAboveTheirPlaceAndTheStartViewFades) {
       continue;
     }
     ASSERT_EQ(s.screen.rising_texts.size(), 1u) << r.now;
-    EXPECT_EQ(s.screen.rising_texts[0].text, 7u);
+    EXPECT_EQ(s.screen.rising_texts[0].text, "gg");
     EXPECT_NEAR(s.screen.rising_texts[0].y, at->y - *r.above, 1e-3) << r.now;
   }
 
@@ -911,6 +912,161 @@ TEST_F(WindowMatch, TheOverlaysFloatersCaptionsAndShips) {
   layout_structure_markers(s, c, 960, 540, 520.0f);
   EXPECT_TRUE(s.screen.ship_marks.empty()) << "from 520 on no ship is marked";
   EXPECT_TRUE(s.screen.flag_marks.empty()) << "nor a flag";
+}
+
+// The view's lists that only the HUD's overlay shows reach its input: a
+// countdown over each nuke in flight the frame laid out (its kind and seconds
+// to impact, the pixels in points), the kill counts of the orbital strikes
+// with their fade, their rising kills (as the gold floaters rise, only with the
+// camera at most 400 away) and the tiles of the units the armed aim marks;
+// each within 96 points of the screen.
+TEST_F(WindowMatch, TheOverlaysCountdownsStrikeTollsAndMarkedTiles) {
+  steps(1);
+  MatchSession& s = session();
+  const render::Vec3 t = w().camera.target;
+  const CameraView c = camera_view(w().camera, 960, 540);
+  const render::Vec3 g = ground_point(s.view, t.x, t.z);
+  const auto at = ground_to_screen(s.view, c, t.x, t.z);
+  ASSERT_TRUE(at);
+  const f32 far = t.x + 5000.0f;
+  s.screen.near_marks = {{{.x = t.x, .z = t.z, .seconds = 12.5f, .kind = 2}, {2 * at->x, 2 * at->y}},
+                         {{.x = far, .z = t.z, .seconds = 3, .kind = 0}, {2 * 960.0f + 400.0f, 2 * at->y}}};
+  s.view.strike_tolls = {{.killed = 3200, .x = t.x, .z = t.z, .realm = 2, .opacity = 0.5f},
+                         {.killed = 10, .x = far, .z = t.z}};
+  s.view.orbit.casualties = {{.amount = 800, .at = {t.x, t.z}, .time = 10.0f, .tick = 0}};
+  const u32 tile = static_cast<u32>(t.z) * s.match.map->width + static_cast<u32>(t.x);
+  const u32 city = sim::unit_id_of(s.match, sim::testing::put_structure(s.match, 2, sim::UnitKind::City, tile));
+  s.view.marked_units = {city, 999'999};  // the second is gone
+  project_hud_marks(s, c, 960, 540, 2.0f, 300.0f, 11.0f);
+  ASSERT_EQ(s.screen.countdown_marks.size(), 1u) << "the far nuke is off the screen";
+  EXPECT_EQ(s.screen.countdown_marks[0].kind, 2.0f);
+  EXPECT_EQ(s.screen.countdown_marks[0].seconds, 12.5f);
+  EXPECT_EQ(std::pair(s.screen.countdown_marks[0].x, s.screen.countdown_marks[0].y), std::pair(at->x, at->y));
+  ASSERT_EQ(s.screen.loss_boxes.size(), 1u);
+  EXPECT_EQ(s.screen.loss_boxes[0].value, 3200.0);
+  EXPECT_EQ(s.screen.loss_boxes[0].realm, 2);
+  EXPECT_EQ(s.screen.loss_boxes[0].opacity, 0.5f);
+  ASSERT_EQ(s.screen.loss_floaters.size(), 1u);
+  EXPECT_EQ(s.screen.loss_floaters[0].value, 800.0);
+  EXPECT_NEAR(s.screen.loss_floaters[0].age, 0.5f, 1e-5f) << "a second into its two";
+  const auto lifted = world_to_screen(c, {g.x, g.y + 4.0f, g.z});
+  EXPECT_NEAR(s.screen.loss_floaters[0].y, lifted->y, 1e-3f) << "lifted 6u + 1 as the gold floaters are";
+  EXPECT_EQ(s.screen.marked_tiles, std::vector<u32>{tile});
+  project_hud_marks(s, c, 960, 540, 2.0f, 300.0f, std::nullopt);
+  ASSERT_EQ(s.screen.loss_floaters.size(), 1u);
+  EXPECT_NEAR(s.screen.loss_floaters[0].age, 0.3f, 1e-5f) << "a still picture";
+  project_hud_marks(s, c, 960, 540, 2.0f, 400.5f, 11.0f);
+  EXPECT_TRUE(s.screen.loss_floaters.empty()) << "beyond 400 no kill rises";
+  EXPECT_EQ(s.screen.loss_boxes.size(), 1u) << "the strike's count stands at any distance";
+
+  // The frame lays them out with the labels (a nuke of the match in flight at
+  // the screen's centre with the camera near) and hands them to the HUD.
+  sim::UnitData::Nuke bomb;
+  bomb.x = t.x;
+  bomb.y = t.z;
+  bomb.target = tile;
+  bomb.kind = sim::NukeKind::Atom;
+  sim::testing::put_unit(s.match, 2, sim::UnitKind::Nuke, tile, bomb);
+  w().camera.distance = 300.0f;
+  layout_realm_labels(s, w().camera, w().surface_config.width, w().surface_config.height, ppp(), w().frame.seconds);
+  ASSERT_EQ(s.screen.countdown_marks.size(), 1u);
+  EXPECT_EQ(s.screen.countdown_marks[0].kind, 0.0f) << "an atom bomb";
+  hud::HudActions actions;
+  HudEnvLists lists;
+  const hud::HudPassEnv env =
+      hud_env_of(w().hud, actions, &s,
+                 {w().camera, w().surface_config.width, w().surface_config.height, ppp(), w().frame.seconds}, lists);
+  const hud::HudInput in = hud::hud_input_of(env);
+  EXPECT_EQ(in.countdown_marks.size(), 1u);
+  EXPECT_EQ(in.loss_boxes.size(), 1u);
+  EXPECT_EQ(std::vector<u32>(in.marked_tiles.begin(), in.marked_tiles.end()), std::vector<u32>{tile});
+}
+
+// With a laser or propaganda aim armed the frame marks what it could strike:
+// the hostile structures (anywhere, with a laser satellite of the player's in
+// orbit) become the view's marked units, whose tags stay on the far map and
+// name their kinds; any other tool marks none.
+TEST_F(WindowMatch, AnArmedAimMarksTheStructuresItCouldStrike) {
+  steps(1);
+  MatchSession& s = session();
+  ASSERT_TRUE(s.local_realm);
+  const u16 me = *s.local_realm;
+  const u16 other = me == 1 ? 2 : 1;
+  const render::Vec3 t = w().camera.target;
+  const u32 tile = static_cast<u32>(t.z) * s.match.map->width + static_cast<u32>(t.x);
+  const u32 city = sim::unit_id_of(s.match, sim::testing::put_structure(s.match, other, sim::UnitKind::City, tile));
+  sim::testing::put_structure(s.match, me, sim::UnitKind::City, tile + 1);
+  struct Case {
+    const char* what;
+    u8 tool;
+    bool laser;
+    bool marked;
+  };
+  const Case cases[] = {{"the laser aim with a laser in orbit", TOOL_LASERS, true, true},
+                        {"the propaganda aim", TOOL_JAM, true, true},
+                        {"nothing to strike from: no laser, no Wanderburg", TOOL_LASERS, false, false},
+                        {"the build tool", TOOL_BUILD, true, false}};
+  const u32 laser = sim::testing::put_satellite(s.match, me, sim::SatKind::Laser, t.x, t.z);
+  for (const Case& k : cases) {
+    s.match.units[laser].alive = k.laser;
+    s.controls.tool = {k.tool, 0};
+    feed_view(w());
+    const std::set<u32> expected = k.marked ? std::set<u32>{city} : std::set<u32>{};
+    std::set<u32> hostile;
+    for (const u32 id : s.view.marked_units)
+      if (s.match.units[sim::unit_slot_index(s.match, id).slot].owner != me) hostile.insert(id);
+    EXPECT_EQ(hostile, s.view.marked_units) << k.what << ": never one of the player's own";
+    EXPECT_EQ(s.view.marked_units.contains(city), k.marked) << k.what;
+  }
+}
+
+// A strike that breaks an alliance waits for its second click: the target
+// marker stands on its tile while that click would launch it (the same bomb
+// armed, less than 6 s on) and goes with it.
+TEST_F(WindowMatch, TheTargetMarkerHoldsTheStrikeThatWaitsForItsSecondClick) {
+  steps(1);
+  MatchSession& s = session();
+  const u32 mw = s.match.map->width;
+  const u32 tile = 12 * mw + 34;
+  const f64 now = w().frame.seconds;
+  struct Case {
+    const char* what;
+    ArmedTool tool;
+    std::optional<view::BombAim> aim;
+    bool marked;
+  };
+  const Case cases[] = {{"the aim held", {TOOL_BOMB, 1}, view::BombAim{tile, 1, now - 1.0}, true},
+                        {"six seconds on", {TOOL_BOMB, 1}, view::BombAim{tile, 1, now - 6.0}, false},
+                        {"another bomb armed", {TOOL_BOMB, 2}, view::BombAim{tile, 1, now - 1.0}, false},
+                        {"the bomb put away", {TOOL_NONE, 0}, view::BombAim{tile, 1, now - 1.0}, false},
+                        {"no aim", {TOOL_BOMB, 1}, std::nullopt, false}};
+  for (const Case& k : cases) {
+    s.controls.tool = k.tool;
+    s.controls.bomb_aim = k.aim;
+    feed_view(w());
+    if (k.marked)
+      EXPECT_EQ(s.view.marks.target, (std::pair{34.5f, 12.5f})) << k.what;
+    else
+      EXPECT_FALSE(s.view.marks.target) << k.what;
+  }
+}
+
+// A rising text reaches the HUD's label painter as a label of the rising kind
+// at its place, after the world's boxed tags.
+TEST_F(WindowMatch, ARisingTextIsPaintedAsARisingLabel) {
+  steps(1);
+  MatchSession& s = session();
+  s.screen.world_tags = {{.kind = hud::WorldTag::Hub{}, .x = 5, .y = 6}};
+  s.screen.rising_texts = {{"gg", 300.0f, 200.0f, 0.5f}};
+  hud::HudActions actions;
+  HudEnvLists lists;
+  const hud::HudPassEnv env = hud_env_of(w().hud, actions, &s, {w().camera, 960, 540, 2.0f, 1.0f}, lists);
+  ASSERT_EQ(env.world_tags.size(), 2u);
+  EXPECT_TRUE(std::holds_alternative<hud::WorldTag::Hub>(env.world_tags[0].kind));
+  const auto* text = std::get_if<hud::WorldTag::Floating>(&env.world_tags[1].kind);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->text, "gg");
+  EXPECT_EQ(std::pair(env.world_tags[1].x, env.world_tags[1].y), std::pair(150.0f, 100.0f)) << "pixels into points";
 }
 
 // The structure tags stand 1.2 unit scales over the ground. Nearer than 460

@@ -84,6 +84,15 @@ void env_laser_aims(const MatchSession& s, const HudEnvFrame& frame, std::vector
   }
 }
 
+// The labels the HUD writes over the world: the boxed tags of the world, then
+// each rising text as a label of the rising kind at its place (its rise is the
+// place's own; the screen list is in pixels, the labels in points).
+void world_tags_with_rising_texts(const ScreenLists& l, f32 ppp, std::vector<hud::WorldTag>& out) {
+  out = l.world_tags;
+  for (const RisingText& r : l.rising_texts)
+    out.push_back({.kind = hud::WorldTag::Floating{.text = r.text}, .x = r.x / ppp, .y = r.y / ppp});
+}
+
 // The running lesson's place of the map on the screen, for the guide.
 std::optional<hud::LessonWorldSpot> lesson_spot_of(const hud::Hud& state, const MatchSession& s,
                                                    const HudEnvFrame& frame) {
@@ -175,11 +184,16 @@ hud::HudPassEnv hud_env_of(hud::Hud& hud, hud::HudActions& actions, MatchSession
   env.wanderburg_marks = s.screen.wanderburg_marks;
   env.leader_marks = s.screen.leader_marks;
   env.nuke_tags = s.screen.nuke_tags;
-  env.world_tags = s.screen.world_tags;
+  world_tags_with_rising_texts(s.screen, ppp, lists.world_tags);
+  env.world_tags = lists.world_tags;
   if (s.screen.start_pins) env.start_pins = &*s.screen.start_pins;
   env.neighbour_marks = &s.screen.neighbour_marks;
   env.gain_floaters = s.screen.gain_floaters;
   env.caption_marks = s.screen.caption_marks;
+  env.countdown_marks = s.screen.countdown_marks;
+  env.loss_boxes = s.screen.loss_boxes;
+  env.loss_floaters = s.screen.loss_floaters;
+  env.marked_tiles = s.screen.marked_tiles;
   env.ship_marks = s.screen.ship_marks;
   env_pick_lists(s, lists.pick_markers, lists.pick_floaters);
   env.pick_markers = lists.pick_markers;

@@ -35,6 +35,7 @@ struct HudEnvLists {
   std::vector<hud::PickMarker> pick_markers;
   std::vector<hud::PickFloater> pick_floaters;
   std::vector<hud::LaserAim> laser_aims;
+  std::vector<hud::WorldTag> world_tags;  // the world's boxed tags, then the rising texts
 };
 
 // The picture a pass is drawn for: the camera, its size in pixels, the

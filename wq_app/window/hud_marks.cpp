@@ -81,6 +81,7 @@ void aim_marks_upkeep(WindowState& w, std::optional<u32> tile) {
   const sim::Match& m = s.match;
   view::WorldMarks& marks = s.view.marks;
   marks.tile_marks.clear();
+  s.view.marked_units.clear();
   const ArmedTool& tool = s.controls.tool;
   // The beam the armed laser (1) or Wanderburg gun (0) would fire at the tile,
   // and, while a satellite aim is armed, the reach of the realm's free satellites.
@@ -94,7 +95,8 @@ void aim_marks_upkeep(WindowState& w, std::optional<u32> tile) {
     marks.range_rings.push_back(r);
   if (!s.local_realm) return;
   const u16 realm = *s.local_realm;
-  // What a laser or propaganda aim can strike.
+  // What a laser or propaganda aim can strike: marked on the ground, and their
+  // tags kept on the far map and named by their kinds.
   if (tool.kind >= TOOL_JAM && tool.kind <= TOOL_WANDERBURG_AIM) {
     for (const u32 slot : hud::aim_target_structures(m, realm)) {
       const u32 t = m.units[slot].tile;
@@ -102,6 +104,7 @@ void aim_marks_upkeep(WindowState& w, std::optional<u32> tile) {
                                                             static_cast<f32>(t / m.map->width) + 0.5f,
                                                             s.view.unit_scale,
                                                             {1.0f, 0.3608f, 0.3608f, 0.9f}});
+      s.view.marked_units.insert(sim::unit_id_of(m, slot));
     }
   }
   if (!tile || !w.input.pointer_pos || m.spawn_phase) return;

@@ -882,6 +882,16 @@ void pointer_upkeep(WindowState& w) {
   s.view.marks.item_silos.clear();
   count_uses(w);
   const u8 tool = s.controls.tool.kind;
+  // The target marker stands on the tile of a strike that waits for its second
+  // click (one that breaks an alliance), while that click would launch it.
+  s.view.marks.target.reset();
+  const std::optional<u32> held =
+      tool == TOOL_BOMB ? view::held_bomb_aim(s.controls.bomb_aim, s.controls.tool.argument, w.frame.seconds)
+                        : std::nullopt;
+  if (held) {
+    const u32 mw = s.match.map->width;
+    s.view.marks.target = std::pair{static_cast<f32>(*held % mw) + 0.5f, static_cast<f32>(*held / mw) + 0.5f};
+  }
   if (s.local_realm && ((tool >= TOOL_JAM && tool <= TOOL_WANDERBURG_AIM) || hud.open_sheet == 3))
     s.view.marks.range_rings = hostile_sam_rings(s.match, *s.local_realm);
   const std::optional<u32> tile = pointer_over_map(w) ? tile_under_point(w, *w.input.pointer_pos) : std::nullopt;

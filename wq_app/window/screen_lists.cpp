@@ -56,6 +56,44 @@ void layout_rising_marks(MatchSession& s, const CameraView& c, f32 width, f32 he
   }
 }
 
+void project_hud_marks(MatchSession& s, const CameraView& c, f32 width, f32 height, f32 pixels_per_point,
+                       f32 distance, std::optional<f32> view_time) {
+  ScreenLists& l = s.screen;
+  const view::View& v = s.view;
+  const auto near = [&](f32 x, f32 z) -> std::optional<render::ScreenPoint> {
+    const auto p = ground_to_screen(v, c, x, z);
+    if (!p || !kept_near(*p, width, height)) return std::nullopt;
+    return p;
+  };
+  // The nukes in flight laid out for the frame (in pixels), each with its kind
+  // and its seconds to impact.
+  l.countdown_marks.clear();
+  const f32 ppp = std::max(pixels_per_point, 0.1f);
+  for (const NearMark& n : l.near_marks) {
+    const render::ScreenPoint p{n.at.x / ppp, n.at.y / ppp};
+    if (kept_near(p, width, height))
+      l.countdown_marks.push_back({static_cast<f32>(n.nuke.kind), n.nuke.seconds, p.x, p.y});
+  }
+  l.loss_boxes.clear();
+  for (const view::StrikeToll& t : v.strike_tolls)
+    if (const auto p = near(t.x, t.z)) l.loss_boxes.push_back({t.killed, p->x, p->y, t.realm, t.opacity});
+  l.loss_floaters.clear();
+  if (distance <= 400.0f) {
+    for (const view::Casualty& k : v.orbit.casualties) {
+      const f32 u = view_time ? std::clamp((*view_time - k.time) / view::CASUALTY_SECONDS, 0.0f, 1.0f) : 0.3f;
+      const f32 lift = view_time ? 6.0f * u + 1.0f : 3.0f;
+      const render::Vec3 g = ground_point(v, k.at.first, k.at.second);
+      const auto p = world_to_screen(c, {g.x, g.y + lift, g.z});
+      if (p && kept_near(*p, width, height)) l.loss_floaters.push_back({k.amount, p->x, p->y, u});
+    }
+  }
+  l.marked_tiles.clear();
+  for (const u32 id : v.marked_units) {
+    const sim::UnitSlot slot = sim::unit_slot_index(s.match, id);
+    if (slot.found) l.marked_tiles.push_back(s.match.units[slot.slot].tile);
+  }
+}
+
 void layout_point_marks(MatchSession& s, const render::Camera& camera, u32 width, u32 height, f32 now) {
   s.screen.caption_marks.clear();
   if (width == 0 || height == 0) return;

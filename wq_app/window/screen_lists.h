@@ -43,6 +43,18 @@ void layout_point_marks(MatchSession& session, const render::Camera& camera, u32
 // flag markers 1.4 unit scales above the ground, kept wherever they project.
 void layout_structure_markers(MatchSession& session, const CameraView& camera, f32 width, f32 height, f32 distance);
 
+// The view's world lists that only the HUD's overlay shows, turned into its
+// screen lists on a screen `width` by `height` points (`pixels_per_point`
+// pixels a point), each kept within 96 points of the screen: a countdown over
+// every nuke in flight that the frame laid out (`layout_near_marks`: its kind
+// and its seconds to impact), the kill count of every orbital strike at its
+// head and where it ended (with its fade), and the kills it adds as they
+// happen, rising as the gold floaters do (only with the camera at most 400
+// away; over their 2 s life at the view time, at the share 0.3 without one);
+// and the tiles of the units that the armed aim marks.
+void project_hud_marks(MatchSession& session, const CameraView& camera, f32 width, f32 height, f32 pixels_per_point,
+                       f32 distance, std::optional<f32> view_time);
+
 // A unit's position on the map (x along the columns, y along the rows): its own
 // free position for the kinds that keep one, else its tile's centre.
 std::pair<f64, f64> unit_map_position(const sim::Unit& unit, u32 map_width);

@@ -74,7 +74,7 @@ struct FloaterMark {
   f32 value = 0;
 };
 struct RisingText {
-  u64 text = 0;  // the view's reference of the text
+  std::string text;
   f32 x = 0, y = 0;
   f32 rise = 0;  // 0..1
 };
@@ -117,6 +117,13 @@ struct ScreenLists {
   std::vector<hud::WorldFloater> gain_floaters;
   std::vector<hud::CaptionMark> caption_marks;
   std::vector<hud::ShipMark> ship_marks;
+  // The countdowns over the warheads in flight, the orbital strikes' kill
+  // counts and their rising kills, and the tiles of the units an armed aim
+  // marks (`project_hud_marks`), in points.
+  std::vector<hud::CountdownMark> countdown_marks;
+  std::vector<hud::LossBox> loss_boxes;
+  std::vector<hud::WorldFloater> loss_floaters;
+  std::vector<u32> marked_tiles;
   std::vector<FlagMark> flag_marks;  // the view's flag markers, 1.4 unit scales up
   // The arrows toward satellites out of view, and the ids that have one.
   std::vector<SatelliteEdgeMarker> satellite_markers;

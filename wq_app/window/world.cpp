@@ -331,6 +331,9 @@ void layout_realm_labels(MatchSession& s, const render::Camera& camera, u32 widt
   // the Wanderburgs' and leaders' tags stand at the plates and bunker marks.
   layout_hull_screen_marks(s, camera, width, height);
   project_map_tags(s, W, H, ppp);
+  // The overlay's countdowns over the nukes laid out above, the strikes' tolls
+  // and kills, and the tiles the armed aim marks.
+  project_hud_marks(s, c, W, H, ppp, d, view_time);
   if (s.view.selected) {
     const sim::UnitSlot slot = sim::unit_slot_index(s.match, *s.view.selected);
     if (!slot.found || !s.match.units[slot.slot].alive) s.view.selected.reset();

@@ -45,13 +45,10 @@ RenderSettings render_settings(const game::GraphicsChoices& c) {
   return RenderSettings{
       .render_scale = c.render_scale,
       .ground_detail = c.ground_detail,
-      .ground_shading = c.ground_shading,
       .battle = c.battle,
+      .ground_shading = c.ground_shading,
       .high_models = c.models,
-      .shadows = c.shadows,
-      .trails = c.trails,
       .antialias = c.antialias,
-      .real_colours = c.real_colours,
       .one_tap_blit = c.blit == game::BlitFilter::OneTap,
       .pixel_cap = c.reduced_surface,
   };

@@ -20,17 +20,16 @@
 
 namespace wq::app {
 
-// The renderer's share of the graphics choices.
+// The renderer's share of the graphics choices. The renderer's own thread
+// leaves the two level bytes (the terrain's level of detail and the battle's
+// density): each match's view applies them with its graphics.
 struct RenderSettings {
   f32 render_scale = 1.0f;
   game::GroundDetail ground_detail = game::GroundDetail::Full;     // the terrain's level of detail
-  game::GroundShading ground_shading = game::GroundShading::Full;  // the ground program: Full, Mobile, Budget
   game::BattleDensity battle = game::BattleDensity::Normal;
+  game::GroundShading ground_shading = game::GroundShading::Full;  // the ground program: Full, Mobile, Budget
   bool high_models = false;
-  bool shadows = false;
-  bool trails = false;
   bool antialias = false;
-  bool real_colours = false;
   bool one_tap_blit = false;
   bool pixel_cap = false;  // the Budget machine's reduced surface
 };

@@ -187,6 +187,10 @@ HudInput hud_input_of(const HudPassEnv& env) {
   in.pick_floaters = env.pick_floaters;
   in.gain_floaters = env.gain_floaters;
   in.caption_marks = env.caption_marks;
+  in.countdown_marks = env.countdown_marks;
+  in.loss_boxes = env.loss_boxes;
+  in.loss_floaters = env.loss_floaters;
+  in.marked_tiles = env.marked_tiles;
   in.laser_aims = env.laser_aims;
   in.ship_marks = env.ship_marks;
   if (env.match && env.hud) in.beam_notice = beam_notice_at(*env.hud, env.seconds);

@@ -70,6 +70,10 @@ struct HudPassEnv {
   const view::NeighbourMarks* neighbour_marks = nullptr;  // the neighbours' labels and arrows on the screen
   std::span<const WorldFloater> gain_floaters;
   std::span<const CaptionMark> caption_marks;
+  std::span<const CountdownMark> countdown_marks;
+  std::span<const LossBox> loss_boxes;
+  std::span<const WorldFloater> loss_floaters;
+  std::span<const u32> marked_tiles;
   std::span<const LaserAim> laser_aims;
   std::span<const ShipMark> ship_marks;
   bool online_match = false;

@@ -201,6 +201,22 @@ void update_delivery_marks(std::vector<DeliveryMark>& marks, const sim::Match& m
   }
 }
 
+std::vector<Sortie> delivery_sorties(std::span<const DeliveryMark> marks, u32 tick) {
+  std::vector<Sortie> out;
+  for (const DeliveryMark& d : marks) {
+    if (d.kind != DeliveryMark::IN_FLIGHT || d.start > tick || d.end <= tick) continue;
+    out.push_back({.kind = 0,
+                   .launch_x = d.origin_x,
+                   .launch_z = d.origin_z,
+                   .target_x = d.target_x,
+                   .target_z = d.target_z,
+                   .start = d.start,
+                   .arrival = d.end,
+                   .realm = d.realm});
+  }
+  return out;
+}
+
 render::Vec3 arc_point(const FlightArc& a, const GroundHeight& ground, f32 t) {
   const f32 s = a.length > 0.001f ? std::clamp(t / a.length, 0.0f, 1.0f) : 1.0f;
   const f32 x = a.x0 + (a.x1 - a.x0) * s, z = a.z0 + (a.z1 - a.z0) * s;

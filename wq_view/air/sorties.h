@@ -103,6 +103,10 @@ struct DeliveryMark {
 // tick), and the tick's strikes and shoot-downs ending the mark of their realm and
 // target tile, or standing as new marks begun 100 ticks back. Nothing is removed.
 void update_delivery_marks(std::vector<DeliveryMark>& marks, const sim::Match& match, std::span<const sim::Event> events);
+// The deliveries still in the air at the tick, as the strike runs the world
+// draws them by (their bombers out from the airport toward the target); a
+// delivery that struck or was shot down is drawn by its sortie's end instead.
+std::vector<Sortie> delivery_sorties(std::span<const DeliveryMark> marks, u32 tick);
 
 // A flight arc: over its ground leg from (x0, z0) to (x1, z1) within the first
 // `length` of the parameter, rising `height` in its middle over the base height

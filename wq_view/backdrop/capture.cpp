@@ -54,6 +54,7 @@ void backdrop_advance_to(Backdrop& b, f32 t) {
     camera_director(b.camera, *b.world, b.world_time, step, b.mode == game::BackdropMode::Calm);
     camera_upkeep(b, step);
   }
+  note_launch_shot(b);
 }
 
 void settle_framing(Backdrop& b) {

@@ -15,6 +15,7 @@
 #include "wq_base/log.h"
 #include "wq_view/backdrop/camera.h"
 #include "wq_view/backdrop/random.h"
+#include "wq_view/backdrop/stage.h"
 #include "wq_view/backdrop/step.h"
 
 namespace wq::view::backdrop {
@@ -331,6 +332,12 @@ void install_world(Backdrop& b, BackdropWorld world, f32 start) {
   camera_upkeep(b, 0);
 }
 
+void note_launch_shot(Backdrop& b) {
+  const LaunchShot shot = b.world ? bomb_launch_shot(b.world->stage.events, b.world_time) : LaunchShot{};
+  b.launch_kind = shot.kind;
+  b.launch_seconds = shot.seconds;
+}
+
 BackdropPacing backdrop_update(Backdrop& b, BackdropInputs inputs, f32 frame_seconds) {
   const f32 dt = std::clamp(frame_seconds, 0.0f, 0.1f);
   b.machine = inputs.machine;
@@ -377,6 +384,7 @@ BackdropPacing backdrop_update(Backdrop& b, BackdropInputs inputs, f32 frame_sec
       camera_director(b.camera, *b.world, b.world_time, advance,
                       b.mode == game::BackdropMode::Calm || inputs.capped_30 != 0);
     }
+    note_launch_shot(b);
     if (b.drawn) b.fade_in = std::min(1.0f, b.fade_in + dt / b.fade_in_len);
   }
   // 5. The scene's end and the next scene.

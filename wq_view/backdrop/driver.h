@@ -206,6 +206,9 @@ void backdrop_set_mode(Backdrop& b, game::BackdropMode mode);
 void backdrop_reset(Backdrop& b);
 // Once a frame: builds, installs, steps and turns scenes; the frame's pacing.
 BackdropPacing backdrop_update(Backdrop& b, BackdropInputs inputs, f32 frame_seconds);
+// The launch shot's phase for the world's clock: the bomb beat's shot at the
+// viewer while it runs (`bomb_launch_shot`), else none.
+void note_launch_shot(Backdrop& b);
 // Installs a built world with its clock at `start`.
 void install_world(Backdrop& b, BackdropWorld world, f32 start);
 // Starts the build of a scene on a thread.

@@ -401,6 +401,17 @@ std::optional<BeatFocus> beat_focus(const std::vector<BeatEvent>& events, const 
   return std::nullopt;
 }
 
+LaunchShot bomb_launch_shot(const std::vector<BeatEvent>& events, f32 t) {
+  for (const BeatEvent& e : events) {
+    const auto* b = std::get_if<BombBeat>(&e.payload);
+    if (b == nullptr || b->intercepted) continue;
+    // The burst at the lens (1.6 s into the shot's clock) comes as the bomb lands.
+    const f32 clock = t - (b->launch + 1.2f + 4.0f - 1.6f);
+    if (clock >= 0.0f && clock < 2.4f) return {1, clock};
+  }
+  return {};
+}
+
 void ground_blast(BackdropWorld& world, Point point) {
   const i64 cx = floor_tile(point.x), cy = floor_tile(point.y);
   for (i64 y = cy - 7; y <= cy + 7; ++y) {

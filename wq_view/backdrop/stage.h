@@ -56,6 +56,18 @@ std::optional<BeatFocus> beat_focus(const std::vector<BeatEvent>& events, const 
 // tiles of the point, craters within 2.
 void ground_blast(BackdropWorld& world, Point point);
 
+// The shot at the viewer of the bomb beat: the first staged bomb that is not
+// intercepted comes in at the lens as it falls, its burst before the lens at
+// the moment it reaches the ground (1.2 + 4 s after its launch), so its clock
+// (`backdrop_incoming_shot`) starts 1.6 s before that and runs for 2.4 s: kind
+// 1 and that clock while it runs, else kind 0 (no shot).
+struct LaunchShot {
+  u32 kind = 0;
+  f32 seconds = 0;
+  friend bool operator==(const LaunchShot&, const LaunchShot&) = default;
+};
+LaunchShot bomb_launch_shot(const std::vector<BeatEvent>& events, f32 t);
+
 // Drops the captions 40 s past their time.
 void prune_captions(std::vector<Caption>& captions, f32 t);
 

@@ -258,7 +258,7 @@ void note_orbit_events(OrbitState& o, const sim::Match& m, f32 time, std::span<c
   drop_old_strikes(o.afterglows, tick, 31);
   std::erase_if(o.duel_shots, [&](const auto& entry) { return ticks(entry.second) > 10; });
   age(o.tolls, [&](const Toll& t) { return time - t.time < 1.5f && ticks(t.tick) <= 14; });
-  age(o.casualties, [&](const Casualty& c) { return time - c.time < 2.0f && ticks(c.tick) <= 19; });
+  age(o.casualties, [&](const Casualty& c) { return time - c.time < CASUALTY_SECONDS && ticks(c.tick) <= 19; });
   age(o.climbs, [&](const Climb& c) { return time - c.time < 3.0f && ticks(c.tick) <= 59; });
   age(o.handovers, [&](const Handover& h) { return ticks(h.tick) <= 51 && live_wanderburg(m, h.unit); });
   age(o.wrecks, [&](const Wreck& w) { return ticks(w.tick) <= 600; });

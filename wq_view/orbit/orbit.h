@@ -62,6 +62,8 @@ struct Casualty {
   f32 time = 0;
   u32 tick = 0;
 };
+// A floating number of kills lasts this long (and at most 19 ticks).
+inline constexpr f32 CASUALTY_SECONDS = 2.0f;
 // An orbital strike that just ended, kept so that it fades out.
 struct Afterglow {
   sim::Sweep strike;

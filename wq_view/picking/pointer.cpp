@@ -442,8 +442,14 @@ std::optional<u32> attack_by_front_label(const sim::Match& match, std::span<cons
   return std::nullopt;
 }
 
+std::optional<u32> held_bomb_aim(const std::optional<BombAim>& aim, u8 kind, f64 now) {
+  if (!aim || aim->kind != kind || !(now - aim->time < 6.0)) return std::nullopt;
+  return aim->tile;
+}
+
 bool repeat_click(const sim::Match& match, const std::optional<BombAim>& aim, u8 kind, u32 tile, f64 now) {
-  return aim && aim->kind == kind && sim::tile_distance(*match.map, aim->tile, tile) <= 3.0 && now - aim->time < 6.0;
+  const std::optional<u32> held = held_bomb_aim(aim, kind, now);
+  return held && sim::tile_distance(*match.map, *held, tile) <= 3.0;
 }
 
 }  // namespace wq::view

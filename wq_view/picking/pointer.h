@@ -172,8 +172,11 @@ struct BombAim {
   u8 kind = 0;
   f64 time = 0;  // seconds since the application started
 };
-// The click repeats the aim: the same bomb kind, within 3 tiles, less than 6 s
-// old.
+// The remembered aim's tile while a click near it would repeat it: the same
+// bomb kind armed, less than 6 s old; none otherwise.
+std::optional<u32> held_bomb_aim(const std::optional<BombAim>& aim, u8 kind, f64 now);
+// The click repeats the aim: the aim is held (`held_bomb_aim`) and the click
+// lies within 3 tiles of it.
 bool repeat_click(const sim::Match& match, const std::optional<BombAim>& aim, u8 kind, u32 tile, f64 now);
 
 }  // namespace wq::view

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <future>
 #include <stdexcept>
 #include <thread>
@@ -244,6 +245,35 @@ TEST(BackdropDriver, AStillSceneHoldsItsMoment) {
     EXPECT_FALSE(b.next_scene);
     EXPECT_EQ(rig.builds.size(), 1u);
   }
+}
+
+// A bomb of the stage that falls fires the launch shot at the viewer: the
+// driver's launch-shot phase runs while the shot's clock does, from 3.6 s after
+// the bomb's launch until 2.4 s later, and stands at no shot before and after.
+TEST(BackdropDriver, AFallingBombFiresTheLaunchShot) {
+  Rig rig;
+  Backdrop b = rig.make(0, 4);
+  backdrop_update(b, home_page(), 0.016f);
+  backdrop_update(b, home_page(), 0.016f);
+  ASSERT_EQ(b.state, SceneState::Ready);
+  const f32 launch = b.world_time + 1.0f;
+  const BombBeat bomb{.silo = {40, 60}, .target = {200, 100}, .launch = launch};
+  b.world->stage.events.push_back(
+      BeatEvent{.kind = 0, .id = 99, .shown_from = launch - 4.5f, .shown_until = launch + 7.2f, .payload = bomb});
+  bool fired = false;
+  for (int i = 0; i < 2000 && b.world_time < launch + 8.0f; ++i) {
+    backdrop_update(b, home_page(), 0.05f);
+    const f32 clock = b.world_time - (launch + 3.6f);
+    if (std::abs(clock) < 0.01f || std::abs(clock - 2.4f) < 0.01f) continue;
+    const bool running = clock > 0.0f && clock < 2.4f;
+    ASSERT_EQ(b.launch_kind, running ? 1u : 0u) << b.world_time;
+    if (running) {
+      fired = true;
+      EXPECT_NEAR(b.launch_seconds, clock, 1e-3f) << b.world_time;
+    }
+  }
+  EXPECT_TRUE(fired);
+  EXPECT_GE(b.world_time, launch + 8.0f);
 }
 
 TEST(BackdropPacing, TheRows) {

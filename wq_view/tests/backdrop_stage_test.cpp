@@ -253,6 +253,28 @@ TEST(BackdropStage, BlastAndBeatFocus) {
   EXPECT_FALSE(beat_focus(none.events, w, 33.6f));
 }
 
+// A bomb that falls comes in at the viewer: the shot's clock starts 1.6 s
+// before the bomb reaches the ground (5.2 s after its launch), so its burst
+// before the lens comes as it lands, and runs 2.4 s; an intercepted bomb
+// sends no shot.
+TEST(BackdropStage, ABombThatFallsComesInAtTheViewer) {
+  BackdropWorld w = story_world();
+  BackdropStage falls, stopped;
+  ASSERT_TRUE(stage_bomb(falls, w, 20, 0));
+  ASSERT_TRUE(stage_bomb(stopped, w, 20, 1));
+  struct At {
+    f32 t;
+    LaunchShot shot;
+  };
+  for (const At& a :
+       {At{23.59f, {}}, At{23.61f, {1, 0.01f}}, At{25.2f, {1, 1.6f}}, At{25.9f, {1, 2.3f}}, At{26.01f, {}}}) {
+    const LaunchShot got = bomb_launch_shot(falls.events, a.t);
+    EXPECT_EQ(got.kind, a.shot.kind) << a.t;
+    EXPECT_NEAR(got.seconds, a.shot.seconds, 1e-4f) << a.t;
+    EXPECT_EQ(bomb_launch_shot(stopped.events, a.t), LaunchShot{}) << a.t;
+  }
+}
+
 TEST(BackdropDirector, ShotsAndFraming) {
   BackdropWorld w = gulf();
   Shot& shot = w.stage.shot;

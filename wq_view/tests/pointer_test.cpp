@@ -343,6 +343,10 @@ TEST(RepeatClick, SameBombWithinThreeTilesAndSixSeconds) {
   EXPECT_FALSE(repeat_click(m, aim, 2, at(m, 10, 5), 101.0));
   EXPECT_FALSE(repeat_click(m, aim, 1, at(m, 14, 5), 101.0));
   EXPECT_FALSE(repeat_click(m, std::nullopt, 1, at(m, 10, 5), 101.0));
+  // The aim is held (and its tile marked) by the same rule.
+  EXPECT_EQ(held_bomb_aim(aim, 1, 105.9), at(m, 10, 5));
+  EXPECT_EQ(held_bomb_aim(aim, 1, 106.0), std::nullopt);
+  EXPECT_EQ(held_bomb_aim(aim, 2, 101.0), std::nullopt);
 }
 
 

@@ -174,6 +174,23 @@ TEST_F(SortiesTest, DeliveryMarksFollowTheFlightToItsEnd) {
   EXPECT_EQ(marks.back().start, 0u);
 }
 
+// The world flies a delivery in the air as a strike run from the airport to
+// the target, from its launch to its arrival; one that ended (struck or shot
+// down) is left to its run's end, and one not yet launched is not drawn.
+TEST(DeliverySorties, TheDeliveriesInTheAirFlyAsStrikeRuns) {
+  const DeliveryMark flying{.kind = DeliveryMark::IN_FLIGHT, .origin_x = 5.5f, .origin_z = 5.5f, .target_x = 20.5f,
+                            .target_z = 10.5f, .start = 30, .end = 90, .realm = 1};
+  DeliveryMark struck = flying;
+  struck.kind = DeliveryMark::STRUCK;
+  const std::vector<DeliveryMark> marks{flying, struck};
+  const std::vector<Sortie> at_40 = delivery_sorties(marks, 40);
+  ASSERT_EQ(at_40.size(), 1u);
+  EXPECT_EQ(at_40[0], (Sortie{.kind = 0, .launch_x = 5.5f, .launch_z = 5.5f, .target_x = 20.5f, .target_z = 10.5f,
+                              .start = 30, .arrival = 90, .realm = 1}));
+  for (const u32 tick : {29u, 90u, 200u}) EXPECT_TRUE(delivery_sorties(marks, tick).empty()) << tick;
+  EXPECT_EQ(delivery_sorties(marks, 30).size(), 1u) << "from its launch";
+}
+
 TEST(FlightArc, PointsRiseOverTheGroundAndTheLegEndsAtItsLength) {
   const GroundHeight ground = [](f32 x, f32) { return x > 5.0f ? 1.0f : -2.0f; };
   const FlightArc arc{.length = 0.5f, .x0 = 0, .z0 = 0, .x1 = 10, .z1 = 4, .base = 2, .height = 3};

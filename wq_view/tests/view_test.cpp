@@ -266,6 +266,73 @@ TEST_F(ViewTest, ARetreatThatCostsTroopsLeavesItsLossAtItsFront) {
   EXPECT_TRUE(v.loss_marks.empty());
 }
 
+// A realm's chat line rises over the centre of its land wherever the feed
+// shows it: a line to everyone always, one to a realm only to that realm or to
+// a realm at war with the speaker; a landless realm's line has no place. The
+// newer line of a realm takes its older one's place, and a line stands 9.5 s of
+// game time.
+TEST_F(ViewTest, AChatLineRisesOverItsRealmsLandWhereTheFeedShowsIt) {
+  sim::Match m = sim::testing::arms_match(60, 30, 3);
+  sim::testing::claim_rect(m, 1, 0, 0, 29, 29);
+  sim::testing::claim_rect(m, 2, 30, 0, 59, 29);
+  View v = view_of(m);
+  v.viewer = 1;
+  tick(v, m, 0.0f, {});
+  const auto land = std::find_if(v.realm_centroids.begin(), v.realm_centroids.end(),
+                                 [](const RealmCentroid& c) { return c.realm == 2; });
+  ASSERT_NE(land, v.realm_centroids.end());
+  struct Case {
+    const char* what;
+    std::optional<u16> viewer;
+    ev::Emote line;
+    bool at_war = false;
+    bool shown = false;
+  };
+  const Case cases[] = {
+      {"to everyone", 1, {.player = 2, .text = "gg"}, false, true},
+      {"to the viewer", 1, {.player = 2, .text = "hi", .to = 1}, false, true},
+      {"to a third realm", 1, {.player = 2, .text = "psst", .to = 3}, false, false},
+      {"to a third realm from a realm at war with the viewer", 1, {.player = 2, .text = "psst", .to = 3}, true, true},
+      {"from a realm without land", 1, {.player = 3, .text = "hello"}, false, false},
+      {"a spectator sees a line to everyone", std::nullopt, {.player = 2, .text = "gg"}, false, true},
+      {"but not one to a realm", std::nullopt, {.player = 2, .text = "hi", .to = 1}, true, false},
+  };
+  for (const Case& k : cases) {
+    v.rising_texts.clear();
+    v.viewer = k.viewer;
+    m.attacks.clear();
+    if (k.at_war) {
+      sim::AttackState a;
+      a.id = 1;
+      a.attacker = 2;
+      a.target = 1;
+      m.attacks.push_back(a);
+    }
+    tick(v, m, 1.0f, {k.line});
+    if (!k.shown) {
+      EXPECT_TRUE(v.rising_texts.empty()) << k.what;
+      continue;
+    }
+    ASSERT_EQ(v.rising_texts.size(), 1u) << k.what;
+    EXPECT_EQ(v.rising_texts[0].text, k.line.text) << k.what;
+    EXPECT_EQ(std::pair(v.rising_texts[0].x, v.rising_texts[0].z), std::pair(land->x, land->z)) << k.what;
+  }
+  m.attacks.clear();
+  v.viewer = 1;
+  v.rising_texts.clear();
+  tick(v, m, 1.0f, {ev::Emote{.player = 2, .text = "first"}, ev::Emote{.player = 1, .text = "mine"}});
+  tick(v, m, 1.1f, {ev::Emote{.player = 2, .text = "second"}});
+  ASSERT_EQ(v.rising_texts.size(), 2u);
+  EXPECT_EQ(v.rising_texts[0].text, "mine");
+  EXPECT_EQ(v.rising_texts[1].text, "second") << "the newer line of realm 2 took the older one's place";
+  // Without real-time ageing the lines count ticks: 94 on they stand, at 95 the first goes.
+  tick(v, m, 2.0f, {}, 93);
+  EXPECT_EQ(v.rising_texts.size(), 2u);
+  tick(v, m, 2.1f, {});
+  ASSERT_EQ(v.rising_texts.size(), 1u);
+  EXPECT_EQ(v.rising_texts[0].text, "second");
+}
+
 // The same through the match's own steps: realm 1 pushes into realm 2, calls
 // the push off after five seconds, and when the retreat ends, a quarter of
 // its troops lost, the view marks the loss where the front stood.
