@@ -51,7 +51,7 @@ TEST(PollClient, BacksOffAfterFailuresAndResetsOnAnAnswer) {
   EXPECT_THAT(waits, ElementsAre(15, 30, 60, 120, 240, 240));
   EXPECT_EQ(s.failures, 5u);
   EXPECT_TRUE(s.offline);
-  EXPECT_THAT(log.text(), HasSubstr("INFO  wq_app::hud::polls] community poll unavailable from https://polls.example/api/polls: timed out"));
+  EXPECT_THAT(log.text(), HasSubstr("INFO  wq_app::hud::polls] community poll unavailable: timed out"));
   s.request = replied(platform::preview_poll_view(false, false));
   poll_upkeep(s, false, now);
   EXPECT_EQ(s.failures, 0u);
@@ -70,21 +70,20 @@ TEST(PollClient, BacksOffAfterFailuresAndResetsOnAnAnswer) {
   EXPECT_TRUE(s.checking);
   s.request = replied(std::nullopt);  // the worker went without a reply
   poll_upkeep(s, false, now);
-  EXPECT_THAT(log.text(), HasSubstr("community poll unavailable from https://polls.example/api/polls: poll request ended"));
+  EXPECT_THAT(log.text(), HasSubstr("community poll unavailable: poll request ended"));
   EXPECT_FALSE(s.request);
-  // The refresh that answers at last holds no ballot of this voter's: the vote
-  // was lost, and the card says so until the voter votes again.
+  // The refresh that answers at last shows whether the vote counted: without a
+  // ballot of this voter's the card asks for a choice again, as before the vote.
   s.request = replied(platform::preview_poll_view(false, false));
   poll_upkeep(s, false, now);
   EXPECT_FALSE(s.checking);
-  EXPECT_TRUE(s.vote_lost);
-  EXPECT_EQ(vote_status_line(s), "Your vote did not reach the poll \u00b7 Choose again");
+  EXPECT_FALSE(s.offline);
+  EXPECT_EQ(vote_status_line(s), "Choose one \u00b7 Vote is final");
   // A refresh after a failed vote that shows the ballot: the vote counted.
   PollState t = ready_state();
   t.checking = true;
   t.request = replied(platform::preview_poll_view(true, false));
   poll_upkeep(t, false, now);
-  EXPECT_FALSE(t.vote_lost);
   EXPECT_EQ(vote_status_line(t), "Your vote is in");
 }
 

@@ -60,7 +60,6 @@ std::string vote_status_line(const PollState& s) {
   if (s.checking) return "Checking your vote\u2026";
   if (s.sending) return "Sending your vote\u2026";
   if (!ballot && s.offline) return "Offline \u00b7 voting unavailable";
-  if (!ballot && open && s.vote_lost) return "Your vote did not reach the poll \u00b7 Choose again";
   if (!ballot && open) return "Choose one \u00b7 Vote is final";
   if (!ballot) return "Voting closed";
   return "Your vote is in";
