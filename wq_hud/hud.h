@@ -731,6 +731,9 @@ struct Hud {
   // none), the bottom bar's drawer (0 build, 1 arms, 2 closed), the share drawer,
   // the overlay's rectangle, and the cards put away until another is selected.
   std::optional<PhoneHudLayout> phone_hud_layout;
+  // The top band's edges of this frame, none where the band lies between the
+  // realm panel and the clock (written by the frame each frame).
+  std::optional<TopLayout> top_layout;
   // The phone's air-focus line: the summary it showed, refilled at most every
   // 10 ticks while the focus runs, at once when the realm, the target or the
   // focus itself changes.

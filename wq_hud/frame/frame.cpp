@@ -330,9 +330,11 @@ void touch_steps(Frame& f) {
     f.hud.phone_layout = phone_panel_layout(ui::hud_screen_rect(f.ctx), f.hud.touch_scale, power, cable);
     // The phone HUD's regions, stored again by the phone HUD before it draws.
     f.hud.phone_hud_layout = phone_hud_layout_for(f.ctx.screen_rect(), f.hud.touch_scale.value_or(1.0f), power, cable);
+    f.hud.top_layout = phone_top_layout(*f.hud.phone_hud_layout, f.hud.sheet_rect);
   } else {
     f.hud.phone_layout.reset();
     f.hud.phone_hud_layout.reset();
+    f.hud.top_layout.reset();
   }
   // The guide anchors are this frame's (the phone HUD clears its own).
   if (!f.phone()) f.hud.element_list.clear();
