@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <thread>
 
 #include "wq_base/testing/log_capture.h"
@@ -285,6 +287,49 @@ TEST(VoteCard, TheDesktopScrollBodyKeepsTenPointsForTheBar) {
     const ui::WidgetReport* option = h.report(WidgetType::Button, "Culture identity");
     ASSERT_TRUE(option) << scroll;
     EXPECT_FLOAT_EQ(option->rect.width(), scroll - 10 - 24) << scroll;
+  }
+}
+
+// The home pages' panel always has its amber strip along the top; the gate
+// draws it only with the emphasis flag, which the card takes as its phone
+// flag too (its option rows 48 high at scale 1). Neither shows off the home
+// page.
+TEST(VoteCard, ThePanelAndTheGateFrameTheCard) {
+  Hud hud = new_hud({}, {}, false);
+  hud.poll = ready_state();
+  hud.poll.view = platform::preview_poll_view(false, false);
+  const ui::Color32 strip = ui::Color32::from_rgba_premultiplied(160, 112, 45, 160);
+  struct Case {
+    const char* what;
+    std::function<void(ui::Ui&)> draw;
+    u8 page;
+    usize strips;
+    f32 row_height;  // 0: no card
+  };
+  const Case cases[] = {
+      {"the panel", [&](ui::Ui& ui) { vote_card_panel(ui, hud, 320, false, 1); }, 0, 1, 38},
+      {"the gate", [&](ui::Ui& ui) { poll_card_gate(ui, hud, 320, false, 1); }, 0, 0, 38},
+      {"the gate with emphasis", [&](ui::Ui& ui) { poll_card_gate(ui, hud, 320, true, 1); }, 0, 1, 48},
+      {"the gate off the home page", [&](ui::Ui& ui) { poll_card_gate(ui, hud, 320, true, 1); }, 3, 0, 0},
+  };
+  for (const Case& c : cases) {
+    hud.menu_page = c.page;
+    ui::testing::Harness h({800, 600});
+    usize strips = 0;
+    for (int i = 0; i < 2; ++i)
+      h.frame([&](ui::Ui& ui) {
+        c.draw(ui);
+        strips = static_cast<usize>(std::ranges::count_if(ui.ctx().graphics().list(ui.layer_id()), [&](const ui::ClippedShape& s) {
+          const auto* r = std::get_if<ui::RectShape>(&s.shape);
+          return r && r->fill == strip && r->rect.height() == 2;
+        }));
+      });
+    EXPECT_EQ(strips, c.strips) << c.what;
+    const ui::WidgetReport* option = h.report(WidgetType::Button, "Culture identity");
+    ASSERT_EQ(option != nullptr, c.row_height > 0) << c.what;
+    if (option) {
+      EXPECT_GE(option->rect.height(), c.row_height) << c.what;
+    }
   }
 }
 
