@@ -508,9 +508,9 @@ void corner_panels(Frame& f) {
     const sim::Realm& realm = f.realm();
     const bool wide_touch = f.touch() && (hud.layout_class == 1 || hud.layout_class == 2);
     const ArmedPair armed{hud.aim_mode, hud.aim_kind};
-    std::vector<BuildSheetEntry> build_entries = build_sheet_entries(f.match, *f.local, armed, wide_touch, f.in.selected_unit);
+    std::vector<TrayEntry> build_entries = build_sheet_entries(f.match, *f.local, armed, wide_touch, f.in.selected_unit);
     if (wide_touch) paths::fit_post_tray_entry(build_entries, hud, f.match, f.local);
-    const std::vector<BuildSheetEntry> arsenal_entries = arsenal_tray_entries(f.match, *f.local, armed);
+    const std::vector<TrayEntry> arsenal_entries = arsenal_tray_entries(f.match, *f.local, armed);
     const DockInputs dock{.hud = hud,
                           .tiles = wide_touch,
                           .phone_scale = wide_touch ? hud.touch_scale : std::nullopt,
