@@ -4,6 +4,7 @@
 
 #include "wq_hud/input.h"
 #include "wq_hud/jam/support.h"
+#include "wq_hud/prompts/prompt_state.h"
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/warboard/jam_timers.h"
 #include "wq_sim/game/match.h"
@@ -11,9 +12,23 @@
 
 namespace wq::hud {
 
+u8 armed_build_bar_item(u8 aim_mode) {
+  switch (static_cast<AimMode>(aim_mode)) {
+    case AimMode::Build: return 0;
+    case AimMode::Bomb:
+    case AimMode::BuyWarship:
+    case AimMode::Jam:
+    case AimMode::Laser:
+    case AimMode::Landing:
+    case AimMode::Airlift: return 1;
+    default: return 2;
+  }
+}
+
 void copy_frame_state(Hud& hud, const HudInput& input) {
   hud.view_footprint = input.view_footprint;
   hud.touch_chip.reset();
+  hud.armed_item = armed_build_bar_item(hud.aim_mode);
 }
 
 void follow_selected_wanderburg(Hud& hud, const HudInput& input) {
