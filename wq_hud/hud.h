@@ -534,10 +534,9 @@ struct Hud {
   // The path choice overlay while it shows (opened from `path_chooser`).
   std::optional<ChoiceOverlay> path_choice;
   // The path every new Defense Post is placed with (255 none); the phone's post
-  // button that places plain posts meanwhile; the times the keyboard hint showed.
+  // button that places plain posts meanwhile.
   u8 post_path = 255;
   bool plain_posts = false;
-  u32 hint_count = 0;
   std::optional<RingTarget> click_prompt;
   // The ring's choice that its card keeps describing (by the wedge's name).
   std::optional<std::string> ring_choice;
@@ -697,7 +696,6 @@ struct Hud {
   };
   static constexpr u8 BACK_TO_UNIT = 4, BACK_TO_REALM = 5;
   std::optional<BackReturn> back_return;
-  std::optional<u32> pinned_wanderburg;   // a Wanderburg slot the card stays on
 
   // ---- the landmass caption under the pointer and the rival count it was made from
   std::optional<std::string> landmass_caption_text;

@@ -94,7 +94,11 @@ void cable_button(ui::Ui& ui, Hud& hud, const sim::Match& match, std::optional<u
   });
   if (!clicked || disabled) return;
   toggle_cable_anchor(hud, match, post.tile);
-  if (phone_hud) hud.phone_selected_unit = sim::unit_id_of(match, *selected_unit);
+  // On the phone the post stays selected, its card narrowed to leave the map to the aim.
+  if (phone_hud) {
+    hud.phone_selected_unit = sim::unit_id_of(match, *selected_unit);
+    hud.narrow_card = *selected_unit;
+  }
 }
 
 bool toggle_cable_anchor(Hud& hud, const sim::Match& match, u32 tile) {

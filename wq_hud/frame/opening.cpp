@@ -40,6 +40,14 @@ void follow_selected_wanderburg(Hud& hud, const HudInput& input) {
 }
 
 void build_jam_list(std::vector<JamTimer>& out, const sim::Match& match, u16 local, Hud& hud) {
+  // The realm's propaganda satellites on their way are tracked by slot and id
+  // while their arrivals are estimated; a gone one drops out in the next frame.
+  for (u32 slot = 0; slot < match.units.size(); ++slot) {
+    const sim::Unit& u = match.units[slot];
+    const auto* sat = u.data.get_if<sim::UnitData::Satellite>();
+    if (u.alive && u.owner == local && sat && sat->kind == sim::SatKind::Beam && sim::satellite_target_of(match, slot))
+      hud.tracked_satellites[slot] = sim::unit_id_of(match, slot);
+  }
   // A jam of the realm's own that the match no longer holds with the same end
   // (it ran out, or another realm's jam replaced it) is dropped.
   prune_jam_notices(match, hud.own_jams);

@@ -61,7 +61,7 @@ std::optional<ChipText> post_path_chip(const Hud& hud, const sim::Match& m, std:
   std::string text = can_pay ? path_price_text("Post", pick, total)
                              : post_path_shortfall_text("Post", post, pick, total);
   if (!m.settings.instant_build) text += fmt::format(" \u00B7 {}s", BUILD_SECONDS);
-  if (can_pay && hover.placeable && hud.hint_count <= HINT_SHOWS)
+  if (can_pay && hover.placeable && hud.build_hint_count <= HINT_SHOWS)
     text += fmt::format(" \u00B7 {} \u00B7 Shift places more", "Ctrl places a plain post");
   return ChipText{std::move(text), colour};
 }

@@ -63,7 +63,7 @@ PostStaged post_staged(const PostStage& s) {
   m.settings.instant_build = s.instant_build;
   st.hud.post_path = s.post_path;
   st.hud.plain_posts = s.plain_posts;
-  st.hud.hint_count = s.hint_count;
+  st.hud.build_hint_count = s.hint_count;
   if (s.touch) st.hud.touch_scale = 1.0f;
   st.post = sim::discounted_build_price(m, 1, UnitKind::DefensePost, POST_TILE, false);
   st.total = st.post + sim::pick_price(m, 1, PickKind::Bastion);
