@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up this machine, builds everything (release) and runs the tests, then the
-# determinism check across compilers and optimisation levels and the unreached
-# check.
+# determinism check across compilers and optimisation levels, the unreached
+# check and the field check.
 #   ./test.sh           the tests and the determinism check (what CI runs)
 #   ./test.sh --asan    the tests under AddressSanitizer and UndefinedBehaviorSanitizer
 #   ./test.sh --bench   also builds and runs the benchmarks
@@ -72,6 +72,9 @@ if [ "$preset" = release ]; then
   # velmora and the test relay with every function in a section of its own.
   python3 scripts/unreached.py --exe build/det-gcc-O0/velmora/velmora \
     --relay-exe build/det-gcc-O0/tools/relay/wq-test-relay
+  # The field check, on the same build, whose compiles loaded the plugin of
+  # tools/fieldcheck: the members of records the game reads and never writes.
+  python3 scripts/unwritten.py --exe build/det-gcc-O0/velmora/velmora
 fi
 
 if [ "${1:-}" = "--bench" ]; then

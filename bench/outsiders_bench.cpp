@@ -64,7 +64,7 @@ Outsiders world_invaders(Resolution r) {
   const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   const modes::ModesData data = modes::read_map_modes(text, "world");
   if (!data.neighbours) wq::panic("the world map has no neighbours section");
-  std::optional<Outsiders> plan = modes::neighbours_plan(*data.neighbours, ARRIVAL, false, static_cast<u32>(r));
+  std::optional<Outsiders> plan = modes::outsiders_plan(*data.neighbours, ARRIVAL, false, static_cast<u32>(r));
   if (!plan) wq::panic("the world map's neighbours section gives no invaders");
   for (Outsider& o : plan->cast) o.after_ticks = o.after_ticks / 3000 * OUTSIDERS_BENCH_GAP;
   return *plan;
@@ -121,7 +121,7 @@ Match swiss_neighbours(u32 arrival = ARRIVAL) {
   const modes::ModesData data = modes::read_map_modes(text, "switzerlandneighbours");
   if (!data.neighbours) wq::panic("switzerlandneighbours has no neighbours section");
   Settings s = bench::neighbours_settings(30);
-  s.outsiders = modes::neighbours_plan(*data.neighbours, arrival, false, static_cast<u32>(Resolution::Full));
+  s.outsiders = modes::outsiders_plan(*data.neighbours, arrival, false, static_cast<u32>(Resolution::Full));
   if (!s.outsiders) wq::panic("switzerlandneighbours gives no neighbours");
   Result<Match> built = build_match(std::make_shared<const TileMap>(std::move(*loaded)), std::move(s));
   if (!built) wq::panic(built.error().chained());

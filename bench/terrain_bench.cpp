@@ -3,8 +3,7 @@
 // offscreen at 960 × 540 and 1600 × 900 with the terrain detail "Full" (every chunk at
 // full detail) and "Medium" (2 px of screen error) on the Full ground, and as the
 // software rasteriser's start draws it: "Coarse" (6 px) at render scale 0.5 on the
-// Budget ground (and, to compare, on the Full ground), the Budget ground also in one
-// step (each chunk coloured as it is drawn) beside its two steps. Each iteration records
+// Budget ground (and, to compare, on the Full ground). Each iteration records
 // the frame, submits it and waits for the GPU; `cpu_ms` is the process's processor time
 // a frame (the rasteriser's threads included). Also the one-time map upload.
 
@@ -116,7 +115,6 @@ void BM_terrain_frame(benchmark::State& state) {
   r.lod_tolerance = TERRAIN_DETAIL_TOLERANCE[static_cast<usize>(state.range(2))];
   r.set_ground_detail(static_cast<u8>(state.range(3)));
   r.set_render_scale(static_cast<f32>(state.range(4)) / 100.0f);
-  r.ground_in_one_pass = state.range(5) == 1;
   CaptureTarget target = capture_target(s->gpu.device, w, h);
   FrameView view;
   view.camera = fit_camera(static_cast<f32>(s->map.width), static_cast<f32>(s->map.height));
@@ -131,21 +129,19 @@ void BM_terrain_frame(benchmark::State& state) {
   }
   const f64 cpu = process_cpu_seconds() - cpu_start;
   state.counters["cpu_ms"] = cpu * 1e3 / static_cast<f64>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-  r.ground_in_one_pass = false;
   const ChunkStats stats = r.chunk_stats();
   state.counters["chunks"] = static_cast<f64>(stats.drawn);
   state.counters["triangles"] = static_cast<f64>(stats.triangles);
 }
 BENCHMARK(BM_terrain_frame)
-    ->ArgNames({"w", "h", "detail", "ground", "scale", "steps"})
-    ->Args({960, 540, 0, 0, 100, 1})
-    ->Args({1600, 900, 0, 0, 100, 1})
-    ->Args({960, 540, 2, 0, 100, 1})
-    ->Args({1600, 900, 2, 0, 100, 1})
-    ->Args({960, 540, 4, 2, 50, 2})
-    ->Args({1280, 720, 4, 2, 50, 2})
-    ->Args({1280, 720, 4, 2, 50, 1})
-    ->Args({1280, 720, 4, 0, 50, 1})
+    ->ArgNames({"w", "h", "detail", "ground", "scale"})
+    ->Args({960, 540, 0, 0, 100})
+    ->Args({1600, 900, 0, 0, 100})
+    ->Args({960, 540, 2, 0, 100})
+    ->Args({1600, 900, 2, 0, 100})
+    ->Args({960, 540, 4, 2, 50})
+    ->Args({1280, 720, 4, 2, 50})
+    ->Args({1280, 720, 4, 0, 50})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);

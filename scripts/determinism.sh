@@ -28,7 +28,8 @@ quiet() {
 # idle); --check runs the release build's and compares; no argument does both.
 # Their presets set their batches: clang++ one per library, -O0 the libraries'
 # own. The -O0 build also makes velmora and the test relay for the unreached
-# check (its build preset's targets), which test.sh runs after this one.
+# check (its build preset's targets), and its compiles load the field check's
+# plugin; test.sh runs both checks after this one.
 mode=${1:-all}
 case "$mode" in
   all|--build|--check) ;;

@@ -4,8 +4,8 @@
 set -euo pipefail
 
 PACKAGES=(
-  # build
-  cmake ninja-build ccache g++ clang lld pkg-config
+  # build (g++'s plugin headers build the field check's plugin, tools/fieldcheck)
+  cmake ninja-build ccache g++ clang lld pkg-config gcc-12-plugin-dev
   # libraries
   libexpected-dev libfmt-dev nlohmann-json3-dev libsdl2-dev libepoxy-dev
   glslang-tools libimgui-dev libssl-dev ca-certificates libboost-dev

@@ -104,9 +104,8 @@ void add_triangle(MeshBuilder& b, Point3 p0, Point3 p1, Point3 p2, Point3 centre
     std::swap(p1, p2);
     n = n * -1.0f;
   }
-  // Divided rather than multiplied by the reciprocal, so an axis-aligned face gets an exact axis.
-  const f32 len = std::sqrt(len2);
-  n = {n.x / len, n.y / len, n.z / len};
+  // Scaled to unit length by the reciprocal of its length.
+  n = n * (1.0f / std::sqrt(len2));
   const u32 v = static_cast<u32>(b.vertices.size());
   for (const Point3& p : {p0, p1, p2}) {
     b.vertices.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, {colour.r, colour.g, colour.b}, tint});

@@ -73,34 +73,10 @@ struct GpuMeshSet {
   MeshRange shadow{};
 };
 
-// The Budget ground drawn in two steps: the chunks write what colours each pixel (its
-// ground point, pixel span, slope and, with the map's real colours, the colour sampled
-// there) into float targets, then one full-screen triangle colours every covered pixel
-// once. The software rasteriser shades a 4 × 4 block whole for every triangle that
-// touches it, so far chunks of tiles under a pixel would colour each pixel several times.
-struct GroundSteps {
-  gpu::RenderPipeline inputs;  // "ground inputs": the chunks, into the targets and the depth
-  gpu::RenderPipeline shade;   // "ground shade": one triangle over the scene, where the ground lies
-  gpu::BindGroupLayout layout;
-  u32 targets = 2;  // 3 with the real colours
-};
-
-// The two-step ground's targets (Rgba32Float, the scene's size) and the bind group the
-// shading step reads them by.
-struct GroundTargets {
-  std::vector<gpu::Texture> textures;  // "ground place", "ground slope", "ground colour"
-  std::vector<gpu::TextureView> views;
-  gpu::BindGroup group;  // "ground inputs"
-  u32 width = 1;
-  u32 height = 1;
-};
-
 // The six world pipelines, present together or not at all.
 struct Pipelines {
   gpu::RenderPipeline sky;
   gpu::RenderPipeline terrain;
-  // The Budget ground's two steps (single-sample targets only).
-  std::optional<GroundSteps> ground_steps;
   gpu::RenderPipeline instances_opaque;
   gpu::RenderPipeline instances_translucent;
   gpu::RenderPipeline instances_glow;
@@ -209,9 +185,6 @@ struct Renderer {
   f32 art_pixel_size = 1.0f;  // tiles; 0 = smooth shading
   f32 lod_tolerance = 0.0f;   // pixels
   bool scaled_this_frame = false;
-  // The Budget ground in one step, each chunk coloured as it is drawn (to compare the
-  // two ways; the picture is the same).
-  bool ground_in_one_pass = false;
   u32 left_out = 0;  // the LEAVE_ parts that no frame draws
 
   InstanceDraws instance_draws;
@@ -235,7 +208,6 @@ struct Renderer {
   std::optional<Blit> blit;
   std::optional<SceneTarget> scene;
   std::optional<MsaaTarget> msaa;
-  std::optional<GroundTargets> ground_targets;
   std::optional<gpu::PipelineCache> pipeline_cache;
   std::optional<MapState> map;
   TileUploader tile_uploader;
@@ -333,11 +305,7 @@ struct Renderer {
   void set_lines(std::span<const WorldLine> list);
   // The `Globals` of a frame drawn with view-projection `m`.
   Globals globals_for(const FrameView& view, const std::array<f32, 16>& m) const;
-  // Whether this frame draws the ground in two steps (Budget ground, one sample a pixel,
-  // a map, the steps made).
-  bool ground_in_two_steps() const;
-  // Records the "scene" pass (after the "ground" pass of the two-step ground) into
-  // `encoder`. True when the world went into the reduced scene target and still has to
+  // Records the "scene" pass into `encoder`. True when the world went into the reduced scene target and still has to
   // be drawn up with `draw_blit`.
   bool encode_world_frame(gpu::CommandEncoder& encoder, const FrameTarget& target, const FrameView& view);
   // `encode_world_frame`, then the blit in a pass of its own when the frame was scaled:

@@ -1,6 +1,5 @@
-// The recording of a frame: the "scene" pass with the terrain, the sky, world lines
-// and the instance passes (the two-step Budget ground's "ground" pass before it), and
-// the blit that draws a reduced scene up.
+// The recording of a frame: the "scene" pass with the sky, the terrain, world lines
+// and the instance passes, and the blit that draws a reduced scene up.
 
 #include <algorithm>
 
@@ -24,26 +23,6 @@ void draw_kind(gpu::RenderPass& pass, const GpuMeshSet& set, const InstanceRange
                     {range.first, range.first + range.count});
 }
 
-// The targets of the two-step ground at the scene's size, and their bind group.
-GroundTargets make_ground_targets(const gpu::Device& device, const GroundSteps& steps, u32 w, u32 h) {
-  static constexpr const char* NAMES[] = {"ground place", "ground slope", "ground colour"};
-  GroundTargets t;
-  t.width = std::max(w, 1u);
-  t.height = std::max(h, 1u);
-  std::vector<gpu::BindGroupEntry> entries;
-  for (u32 i = 0; i < steps.targets && i < std::size(NAMES); ++i) {
-    t.textures.push_back(device.create_texture(
-        {.label = NAMES[i],
-         .size = {t.width, t.height, 1},
-         .format = gpu::TextureFormat::Rgba32Float,
-         .usage = gpu::TextureUsage::RenderAttachment | gpu::TextureUsage::TextureBinding}));
-    t.views.push_back(t.textures.back().create_view());
-    entries.push_back({i, t.views.back()});
-  }
-  t.group = device.create_bind_group({.label = "ground inputs", .layout = steps.layout, .entries = std::move(entries)});
-  return t;
-}
-
 void draw_chunks(gpu::RenderPass& pass, const MapState& map) {
   pass.set_bind_group(1, map.terrain_group);
   pass.set_index_buffer(map.chunk_indices, gpu::IndexFormat::Uint32);
@@ -52,11 +31,6 @@ void draw_chunks(gpu::RenderPass& pass, const MapState& map) {
 }
 
 }  // namespace
-
-bool Renderer::ground_in_two_steps() const {
-  return map && !ground_in_one_pass && sample_count == 1 && ground_level == GROUND_BUDGET && pipelines &&
-         pipelines->ground_steps;
-}
 
 bool Renderer::encode_world_frame(gpu::CommandEncoder& encoder, const FrameTarget& target, const FrameView& view) {
   prepare_pipelines();
@@ -102,28 +76,6 @@ bool Renderer::encode_world_frame(gpu::CommandEncoder& encoder, const FrameTarge
   gpu::TextureView depth = multisampled ? msaa->depth_view : scaled ? scene->depth_view : target.depth;
 
   if (!pipelines) panic("prepare makes the pipelines");
-  const bool two_steps = ground_in_two_steps() && (left_out & LEAVE_GROUND) == 0;
-  if (two_steps) {
-    // First step: what colours each pixel, and the ground's depth, which the scene keeps.
-    const GroundSteps& steps = *pipelines->ground_steps;
-    if (!ground_targets || ground_targets->width != size.width || ground_targets->height != size.height ||
-        ground_targets->views.size() != steps.targets)
-      ground_targets = make_ground_targets(device, steps, size.width, size.height);
-    std::vector<std::optional<gpu::RenderPassColorAttachment>> inputs;
-    for (const gpu::TextureView& v : ground_targets->views)
-      inputs.push_back(gpu::RenderPassColorAttachment{
-          v, std::nullopt, {LoadOp<gpu::Color>::clear({0.0, 0.0, 0.0, 0.0}), StoreOp::Store}});
-    gpu::RenderPass pass = encoder.begin_render_pass(
-        {.label = "ground",
-         .color_attachments = std::move(inputs),
-         .depth_stencil_attachment = gpu::RenderPassDepthStencilAttachment{
-             depth, gpu::Operations<f32>{LoadOp<f32>::clear(0.0f), StoreOp::Store}}});
-    pass.set_pipeline(steps.inputs);
-    pass.set_bind_group(0, globals_group);
-    draw_chunks(pass, *map);
-  } else {
-    ground_targets.reset();
-  }
 
   {
     gpu::RenderPass pass = encoder.begin_render_pass(
@@ -131,7 +83,7 @@ bool Renderer::encode_world_frame(gpu::CommandEncoder& encoder, const FrameTarge
          .color_attachments = {gpu::RenderPassColorAttachment{
              color, resolve, {LoadOp<gpu::Color>::clear(SCENE_CLEAR), multisampled ? StoreOp::Discard : StoreOp::Store}}},
          .depth_stencil_attachment = gpu::RenderPassDepthStencilAttachment{
-             depth, gpu::Operations<f32>{two_steps ? LoadOp<f32>::load() : LoadOp<f32>::clear(0.0f), StoreOp::Discard}}});
+             depth, gpu::Operations<f32>{LoadOp<f32>::clear(0.0f), StoreOp::Discard}}});
     const Pipelines& p = *pipelines;
     pass.set_bind_group(0, globals_group);
 
@@ -142,13 +94,7 @@ bool Renderer::encode_world_frame(gpu::CommandEncoder& encoder, const FrameTarge
       pass.draw({0, 3}, {0, 1});
     }
 
-    if (two_steps) {
-      // Second step: every pixel the ground covers coloured once.
-      pass.set_pipeline(p.ground_steps->shade);
-      pass.set_bind_group(1, map->terrain_group);
-      pass.set_bind_group(2, ground_targets->group);
-      pass.draw({0, 3}, {0, 1});
-    } else if (map && (left_out & LEAVE_GROUND) == 0) {
+    if (map && (left_out & LEAVE_GROUND) == 0) {
       pass.set_pipeline(p.terrain);
       draw_chunks(pass, *map);
     }

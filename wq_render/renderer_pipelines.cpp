@@ -91,44 +91,8 @@ void Renderer::prepare_pipelines() {
                 {}, {.topology = gpu::PrimitiveTopology::TriangleStrip, .strip_index_format = gpu::IndexFormat::Uint32},
                 depth_state(true, gpu::CompareFunction::Greater), std::nullopt);
   };
-  // The Budget ground's two steps, for single-sample targets.
-  auto make_ground_steps = [&]() -> std::optional<GroundSteps> {
-    if (ground_level != GROUND_BUDGET || sample_count != 1) return std::nullopt;
-    GroundSteps g;
-    g.targets = real_colours ? 3 : 2;
-    std::vector<gpu::BindGroupLayoutEntry> entries;
-    std::vector<std::optional<gpu::ColorTargetState>> targets;
-    for (u32 i = 0; i < g.targets; ++i) {
-      entries.push_back({i, gpu::ShaderStage::Fragment, gpu::TextureBindingLayout{gpu::TextureSampleType::UnfilterableFloat}});
-      targets.push_back(gpu::ColorTargetState{TextureFormat::Rgba32Float});
-    }
-    g.layout = device.create_bind_group_layout({.label = "ground inputs layout", .entries = std::move(entries)});
-    gpu::ShaderModule terrain =
-        device.create_shader_module({.label = "terrain", .source = std::string(terrain_program())});
-    const std::vector<gpu::ConstantEntry> constants = {
-        srgb, {"REAL_COLOURS", real_colours ? 1.0 : 0.0}, {"OWN_CLIMATE", own_climate ? 1.0 : 0.0}};
-    g.inputs = device.create_render_pipeline(
-        {.label = "ground inputs",
-         .layout = device.create_pipeline_layout(
-             {.label = "ground inputs", .bind_group_layouts = {globals_layout, terrain_layout}}),
-         .vertex = {terrain, "vs_budget", {}},
-         .primitive = {.topology = gpu::PrimitiveTopology::TriangleStrip,
-                       .strip_index_format = gpu::IndexFormat::Uint32},
-         .depth_stencil = depth_state(true, gpu::CompareFunction::Greater),
-         .fragment = gpu::FragmentState{terrain, "fs_budget_inputs", constants, std::move(targets)},
-         .cache = cache});
-    // On the far plane, kept where the first step left the ground's depth.
-    g.shade = make("ground shade",
-                   device.create_pipeline_layout(
-                       {.label = "ground shade", .bind_group_layouts = {globals_layout, terrain_layout, g.layout}}),
-                   terrain, "vs_budget_shade", "fs_budget_shade", constants, {}, {},
-                   depth_state(false, gpu::CompareFunction::Less), std::nullopt);
-    return g;
-  };
   if (ground_inputs_changed) {
     pipelines->terrain = make_terrain();
-    pipelines->ground_steps = make_ground_steps();
-    ground_targets.reset();
   } else {
     const gpu::PrimitiveState list{};
     const gpu::PrimitiveState culled{.cull_mode = gpu::Face::Back};
@@ -141,8 +105,6 @@ void Renderer::prepare_pipelines() {
     p.sky = make("sky", globals_only, sky, "vs_main", "fs_main", {srgb}, {}, list,
                  depth_state(false, gpu::CompareFunction::Always), std::nullopt);
     p.terrain = make_terrain();
-    p.ground_steps = make_ground_steps();
-    ground_targets.reset();
 
     gpu::ShaderModule inst =
         device.create_shader_module({.label = "instances", .source = std::string(instances_program())});
@@ -217,7 +179,6 @@ void Renderer::set_one_tap_blit(bool on) {
 void Renderer::drop_scaled_targets() {
   msaa.reset();
   scene.reset();
-  ground_targets.reset();
 }
 
 TargetSize scene_size(u32 w, u32 h, f32 s) {
@@ -258,12 +219,10 @@ SceneTarget make_scene_target(const Blit& blit, const gpu::Device& device, Textu
   t.scaled_height = std::max(sh, 1u);
   t.full_width = w;
   t.full_height = h;
-  // Copy source too, so that a capture or a test can read the reduced picture.
-  t.color = device.create_texture(
-      {.label = "scene",
-       .size = {t.scaled_width, t.scaled_height, 1},
-       .format = format,
-       .usage = TextureUsage::TextureBinding | TextureUsage::RenderAttachment | TextureUsage::CopySrc});
+  t.color = device.create_texture({.label = "scene",
+                                   .size = {t.scaled_width, t.scaled_height, 1},
+                                   .format = format,
+                                   .usage = TextureUsage::TextureBinding | TextureUsage::RenderAttachment});
   t.color_view = t.color.create_view();
   t.blit_group = device.create_bind_group(
       {.label = "blit", .layout = blit.layout, .entries = {{0, t.color_view}, {1, blit.sampler}}});

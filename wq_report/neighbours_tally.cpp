@@ -163,7 +163,7 @@ constexpr std::array<f64, 3> TILE_WORTH{30.0, 120.0, 480.0};
 constexpr std::array<f64, 4> DIFFICULTY_FACTOR{0.75, 1.0, 1.25, 1.5};
 
 std::string strength_phrase(const Match& m, u16 who, f64 troops) {
-  if (!m.settings.outsiders || m.settings.outsiders->strength != sim::OutsiderStrength::Brutal) return "Scaled";
+  if (!m.settings.outsiders || m.settings.outsiders->strength != sim::Strength::Brutal) return "Scaled";
   const std::optional<usize> k = outsider_index(m, who);
   const u32 arrival = k ? m.modes->outsider_state[*k].arrival_tick : m.tick;
   const u32 row = nearest_arrival_checkpoint(arrival);
@@ -872,7 +872,7 @@ std::string neighbours_setup_text(const Match& m) {
       fmt::join(outsider_arrival_lines(m, one_tick), "; "),
       m.closed_mountains.empty() ? std::string()
                                  : fmt::format("; the mountains closed: {} tiles", group_thousands(m.closed_mountains.size())),
-      m.settings.outsiders->strength == sim::OutsiderStrength::Brutal ? "brutal" : "scaled", game_time(m.settings.match_ticks));
+      m.settings.outsiders->strength == sim::Strength::Brutal ? "brutal" : "scaled", game_time(m.settings.match_ticks));
   if (m.settings.peace_on_arrival)
     out += "peace on arrival: at the first arrival every pair of humans and nations inside is allied for 5:00\n";
   std::set<u32> sit_out;

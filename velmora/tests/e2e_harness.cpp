@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 #include <fmt/format.h>
@@ -104,8 +105,21 @@ Outcome finish(int pid, const fs::path& out, const fs::path& err) {
 
 }  // namespace
 
-Running::Running(const fs::path& exe, const std::vector<std::string>& args, const Env& env, const fs::path& dir)
-    : out_(dir / "stdout"), err_(dir / "stderr") {
+namespace {
+
+// Each started program's output goes to files of its own, also when several
+// run in one folder at once: a file shared by two of them would hold their
+// lines in whatever order the machine ran them, cut into each other.
+std::pair<fs::path, fs::path> output_files(const fs::path& dir) {
+  static std::atomic<int> started{0};
+  const int n = started.fetch_add(1);
+  return {dir / fmt::format("stdout.{}", n), dir / fmt::format("stderr.{}", n)};
+}
+
+}  // namespace
+
+Running::Running(const fs::path& exe, const std::vector<std::string>& args, const Env& env, const fs::path& dir) {
+  std::tie(out_, err_) = output_files(dir);
   // A line written after the program ended must not end the test.
   std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> env_text = environment(env);

@@ -56,12 +56,13 @@ using Env = std::map<std::string, std::optional<std::string>>;
 
 // Starts velmora with the arguments and the environment changes (a value of
 // none unsets the variable) and waits for it; standard output and error go to
-// files in `dir`, standard input is closed at once.
+// files of its own in `dir`, standard input is closed at once.
 Outcome velmora(const std::vector<std::string>& args, const Env& env, const fs::path& dir);
 
 // A program that runs while the test goes on: its standard input is a pipe the
-// test writes lines to, its standard output and error go to files in `dir`,
-// which is also its working folder.
+// test writes lines to, its standard output and error go to files of its own
+// in `dir` (never shared with another program started there), which is also
+// its working folder.
 // Its end is awaited at the latest when it is dropped.
 class Running {
  public:

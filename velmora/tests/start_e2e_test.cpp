@@ -48,18 +48,11 @@ Outcome velmora_behind_a_lock(const std::vector<std::string>& args, const Env& e
   fs::create_directories(dir);
   const fs::path lock = data / "assets" / (tag + ".lock");
   std::ofstream(lock).put('\n');
-  std::jthread other([&](std::stop_token stop) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!stop.stop_requested() && std::chrono::steady_clock::now() < give_up &&
-           read_text(dir / "stderr").find("waiting for another start") == std::string::npos) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    std::error_code ec;
-    fs::remove(lock, ec);
-  });
-  Outcome r = velmora(args, env, dir);
-  other.request_stop();
-  return r;
+  Running run(VELMORA_EXE, args, env, dir);
+  (void)run.wait_for_err("waiting for another start", std::chrono::seconds(30));
+  std::error_code ec;
+  fs::remove(lock, ec);
+  return run.wait();
 }
 
 TEST(VelmoraStart, WithoutAConsoleOrADisplayARunPrintsOnlyItsOwnLines) {

@@ -71,8 +71,16 @@ TEST(TestPlayerE2E, AHostPlaysAThreeSeatMatchWithTwoTestPlayers) {
                                 log.string()},
                                {{"VELMORA_ROOT", dir.path().string()}}, dir.path());
   ASSERT_EQ(host.exit_code, 0) << host.out << host.err;
-  EXPECT_THAT(host.out, HasSubstr("net: test players [2, 3] marked in the settings\n"));
-  EXPECT_THAT(host.out, HasSubstr("net: the match has started: alice, Test bot 1, Test bot 2; you are realm 1"));
+  // The two children join in whichever order the machine runs them: the relay
+  // numbers its members as they come, the settings mark them in the order
+  // they were started, and the seats follow the member numbers.
+  const bool first_joined_first = host.out.find("net: test players [2, 3] marked in the settings\n") != std::string::npos;
+  EXPECT_TRUE(first_joined_first ||
+              host.out.find("net: test players [3, 2] marked in the settings\n") != std::string::npos)
+      << host.out;
+  EXPECT_THAT(host.out, HasSubstr(first_joined_first
+                                      ? "net: the match has started: alice, Test bot 1, Test bot 2; you are realm 1"
+                                      : "net: the match has started: alice, Test bot 2, Test bot 1; you are realm 1"));
   EXPECT_THAT(host.out, HasSubstr("net: done at tick 500; "));
   EXPECT_THAT(host.out, HasSubstr("net: test players still running after the end: 0\n"));
   const std::string a = read_text(log);

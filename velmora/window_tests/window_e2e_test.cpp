@@ -667,7 +667,7 @@ TEST(WindowE2E, RefusedRunsOnADisplayDoNotWaitForTheErrorBox) {
   ASSERT_FALSE(x.display().empty()) << x.error();
   Folder dir;
   const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"--bots", "abc"}, "Error: --bots takes a whole number from 0 to 4294967295, not abc\n"},
+      {{"--bots", "abc"}, "Error: invalid digit found in string\n"},
       {{"--capture", (dir.path() / "shot.png").string(), "--lobby-tap", "start"}, "Error: --lobby-tap goes with --capture-front or --capture-lobby: it stages a front-end page\n"},
       {{"--relay", "http://127.0.0.1:9/"}, "Error: The server address must start with ws:// or wss://.\n"},
   };

@@ -44,14 +44,18 @@ void capture_tick(CaptureWorld& w, const std::function<void(MatchSession&, std::
 
 void capture_tick(CaptureWorld& w, f32 view_time, f32 hud_time,
                   const std::function<void(MatchSession&, std::span<const sim::Event>)>& hook) {
-  MatchSession& s = *w.session;
+  session_tick(*w.session, w.hud, w.audio, w.gpu, view_time, hud_time, hook);
+}
+
+void session_tick(MatchSession& s, hud::Hud& hud, WindowAudio& audio, const render::GpuHandles* gpu, f32 view_time,
+                  f32 hud_time, const std::function<void(MatchSession&, std::span<const sim::Event>)>& hook) {
   // One tick on an empty clock, whatever the clock held before.
   s.tick_clock = 0;
-  const AdvanceServices services{.hud = &w.hud, .audio = &w.audio, .after_tick = hook};
+  const AdvanceServices services{.hud = &hud, .audio = &audio, .after_tick = hook};
   advance_match(s, TICK_SECONDS, view_time, hud_time, services);
   // The view's upkeep of the tick: the Atlantis rise and the flag map's
   // blocks, their tile rectangles submitted and the device polled.
-  if (view::refresh_atlantis_and_flags(s.view, s.match) && w.gpu) (void)w.gpu->device.poll(render::gpu::Maintain::Poll);
+  if (view::refresh_atlantis_and_flags(s.view, s.match) && gpu) (void)gpu->device.poll(render::gpu::Maintain::Poll);
 }
 
 void orbit_step(CaptureWorld& w) {

@@ -115,6 +115,12 @@ void capture_tick(CaptureWorld& world, const std::function<void(MatchSession&, s
 void capture_tick(CaptureWorld& world, f32 view_time, f32 hud_time,
                   const std::function<void(MatchSession&, std::span<const sim::Event>)>& hook);
 
+// That tick of a match session with the HUD and the audio engine it reports
+// to; the view's map uploads go to the GPU when one is given.
+void session_tick(MatchSession& session, hud::Hud& hud, WindowAudio& audio, const render::GpuHandles* gpu,
+                  f32 view_time = 0, f32 hud_time = 0,
+                  const std::function<void(MatchSession&, std::span<const sim::Event>)>& hook = {});
+
 // The orbit layer's step after a tick, at the game time of the match's tick
 // (tick × 0.1 s): its rockets, satellites and beams follow the match.
 void orbit_step(CaptureWorld& world);

@@ -110,8 +110,6 @@ std::optional<u32> item_grid_tile(const sim::TileMap& map, i64 x, i64 y) {
   return static_cast<u32>(y * map.width + x);
 }
 
-Rig rig_of(CaptureWorld& w) { return Rig{w.match(), w.session->pending, w.hud, [&w] { capture_tick(w); }, say_of(w)}; }
-
 // The realm framed: its label point (else the fallback) at √tiles × 3.4 within 220 to 640.
 SceneFocus frame_realm(const CaptureWorld& w, u16 realm, std::pair<f32, f32> fallback) {
   const std::pair<f32, f32> at = realm_label_point(*w.session, realm).value_or(fallback);
@@ -206,7 +204,7 @@ std::optional<SceneFocus> stage_great_raid(CaptureWorld& w, Rig& rig, u16 seat, 
 
 // The seat's Airport put up on its home, its fighters raised to 15; whether it owns one.
 bool build_seat_airport(Rig& rig, u16 seat, u32 tile) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   m.settings.instant_build = true;
   order_then_ticks(rig, seat, sim::actions::Build{sim::UnitKind::Airport, tile}, 4);
   bool any = false;
@@ -404,7 +402,7 @@ void cede_tiles_around(sim::Match& m, u16 giver, u32 tile, u16 taker) {
 }
 
 void orders_and_ticks(Rig& rig, std::vector<sim::Intent> intents, u32 n) {
-  for (sim::Intent& i : intents) rig.pending.push_back(std::move(i));
+  for (sim::Intent& i : intents) rig.session.pending.push_back(std::move(i));
   run_ticks(rig, n);
 }
 
@@ -473,7 +471,7 @@ std::optional<SceneFocus> stage_item_demo(CaptureWorld& w, std::string_view name
   const std::pair<f32, f32> c0 = item_tile_centre(*m.map, *home);
   if (item_demo_single_charge(normalised_item_name(name))) sim::item_charges(realm) = 1;
   const ItemDemoMode mode = item_demo_mode(name);
-  Rig rig = rig_of(w);
+  Rig rig = staging_rig(w);
   const std::string& item = mode.item;
   if (item == "horse" || item == "trojanhorse" || item == "horseinland")
     return stage_sea_horse(w, rig, seat, mode.aim, mode.run_through, as_victim, item == "horseinland");
@@ -602,7 +600,7 @@ bool faces_live_rival(const sim::Match& m, u16 realm) {
 // The City of the Sister's take-over: the first point of the rings 6 to 19
 // about the home (right, left, down, up) that admits one, ordered with 30 ticks.
 void order_sister_city(Rig& rig, u16 realm, u32 home) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const i64 w = m.map->width, h = m.map->height, hx = home % m.map->width, hy = home / m.map->width;
   for (i64 i = 6; i <= 19; ++i) {
     const std::pair<i64, i64> points[] = {{hx + i, hy}, {hx - i, hy}, {hx, hy + i}, {hx, hy - i}};
@@ -711,9 +709,11 @@ SceneFocus stage_gotthard_siege(CaptureWorld& w, u16 n, SceneFocus focus) {
     k->siege = 220;
     k->told = 1;
   }
-  if (const std::optional<sim::StrongholdView> after = sim::stronghold_view_at(m, *keep))
-    w.say(fmt::format("besieged at {:.2f} : 1, {} s held", after->besieging_troops / after->defenders,
-                      after->siege / 10));
+  if (const std::optional<sim::StrongholdView> after = sim::stronghold_view_at(m, *keep)) {
+    // Adding +0 prints a keep without besiegers (its sum is −0) as 0.00.
+    const f64 ratio = after->besieging_troops / after->defenders + 0.0;
+    w.say(fmt::format("besieged at {:.2f} : 1, {} s held", ratio, after->siege / 10));
+  }
   return focus;
 }
 
@@ -1006,7 +1006,7 @@ std::optional<SceneFocus> stage_unique_demo(CaptureWorld& w, Rig& rig, std::stri
 
 void stage_demo_unique_capture(CaptureWorld& w, const Options& o) {
   if (!o.demo_unique) return;
-  Rig rig{w.match(), w.session->pending, w.hud, [&w] { capture_tick(w); }, say_of(w)};
+  Rig rig = staging_rig(w);
   const std::optional<SceneFocus> focus = stage_unique_demo(w, rig, *o.demo_unique);
   follow_staged_seat(w, o, focus);
 }

@@ -112,7 +112,7 @@ Cast deal_cast(const sim::Match& m, u16 seat) {
 
 // Orders given together, then one tick.
 void orders_and_tick(Rig& rig, std::initializer_list<sim::Intent> orders) {
-  for (const sim::Intent& i : orders) rig.pending.push_back(i);
+  for (const sim::Intent& i : orders) rig.session.pending.push_back(i);
   run_ticks(rig, 1);
 }
 // `from` asks `to` for an alliance and `to` accepts in the same tick.
@@ -136,7 +136,7 @@ std::string_view channel_name(hud::FeedPriority p) {
 }
 
 void renewal_report(Rig& rig, std::string_view word, u16 seat, std::optional<u16> ally) {
-  const sim::Match& m = rig.match;
+  const sim::Match& m = rig.session.match;
   const std::vector<hud::FeedMessage>& feed = rig.hud.messages;
   for (usize k = 0; k < std::min<usize>(3, feed.size()); ++k) {
     const hud::FeedMessage& e = feed[feed.size() - 1 - k];
@@ -164,7 +164,7 @@ std::set<u16> requests_to_realm(const sim::Match& m, u16 realm) {
 }
 
 void role_report(Rig& rig, u16 seat, const Cast& c) {
-  const sim::Match& m = rig.match;
+  const sim::Match& m = rig.session.match;
   const std::pair<std::string_view, std::optional<u16>> rows[] = {{"ally", c.ally},       {"asked", c.asked},
                                                                   {"war", c.war},         {"traitor", c.traitor},
                                                                   {"embargo", c.embargo}, {"neutral", c.neutral}};
@@ -180,7 +180,7 @@ void role_report(Rig& rig, u16 seat, const Cast& c) {
 }
 
 std::optional<u16> stage_teammate(Rig& rig, u16 seat) {
-  const sim::Match& m = rig.match;
+  const sim::Match& m = rig.session.match;
   const std::optional<u16> mate = nearest_of(m, seat, [&](const sim::Realm& r) { return seated_and_alive(r) && sim::same_team(m, seat, r.id); });
   if (mate)
     rig.line(fmt::format("--demo-diplo: {} seated, teammate {} (team {}, allied {})", m.players[seat].name,
@@ -192,7 +192,7 @@ std::optional<u16> stage_teammate(Rig& rig, u16 seat) {
 }
 
 std::optional<u16> stage_another_team(Rig& rig, u16 seat) {
-  const sim::Match& m = rig.match;
+  const sim::Match& m = rig.session.match;
   const std::optional<u32> mine = side_of(m, m.players[seat]);
   const std::optional<u16> other = nearest_of(m, seat, [&](const sim::Realm& r) {
     if (!live_nation(r)) return false;
@@ -212,7 +212,7 @@ std::optional<u16> stage_another_team(Rig& rig, u16 seat) {
 }
 
 void stage_outcomes(Rig& rig, u16 seat, const Cast& c) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   std::optional<RealmKind> asked_kind;
   if (c.asked) {
     asked_kind = m.players[*c.asked].kind;
@@ -238,7 +238,7 @@ void stage_outcomes(Rig& rig, u16 seat, const Cast& c) {
 
 std::optional<u16> stage_diplomacy(std::string_view word, Rig& rig, std::optional<u16>& local_realm,
                                    const std::function<void()>& digest) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   // A. The seat: the local realm unless a tribe, else the largest nation.
   std::optional<u16> seat;
   for (const sim::Realm& r : m.players)
@@ -294,14 +294,14 @@ std::optional<u16> stage_diplomacy(std::string_view word, Rig& rig, std::optiona
   run_ticks(rig, 40);
   // One batch of requests and renewals.
   std::optional<RealmKind> ally_kind;
-  if (c.asked) rig.pending.push_back({me, Action::RequestAlliance{*c.asked}});
+  if (c.asked) rig.session.pending.push_back({me, Action::RequestAlliance{*c.asked}});
   if (word == "renew" || word == "realms" || word == "incoming")
-    for (const u16 r : c.incoming) rig.pending.push_back({r, Action::RequestAlliance{me}});
-  if (c.ally && (word == "renew" || word == "renew-declined")) rig.pending.push_back({*c.ally, Action::ExtendAlliance{me}});
+    for (const u16 r : c.incoming) rig.session.pending.push_back({r, Action::RequestAlliance{me}});
+  if (c.ally && (word == "renew" || word == "renew-declined")) rig.session.pending.push_back({*c.ally, Action::ExtendAlliance{me}});
   if (c.ally && word == "renew-declined-asker") {
     ally_kind = m.players[*c.ally].kind;
     m.players[*c.ally].kind = RealmKind::Player;
-    rig.pending.push_back({me, Action::ExtendAlliance{*c.ally}});
+    rig.session.pending.push_back({me, Action::ExtendAlliance{*c.ally}});
   }
   run_ticks(rig, 1);
   if (renew_declined) {
@@ -331,7 +331,7 @@ std::optional<u16> stage_diplomacy(std::string_view word, Rig& rig, std::optiona
 
 void stage_diplo_demo(CaptureWorld& w, const Options& o) {
   if (!o.demo_diplo) return;
-  Rig rig{w.match(), w.session->pending, w.hud, [&w] { capture_tick(w); }, say_of(w)};
+  Rig rig = staging_rig(w);
   MatchSession& s = *w.session;
   const std::function<void()> digest = [&w, &s] {
     const AdvanceServices services{.hud = &w.hud, .audio = &w.audio};

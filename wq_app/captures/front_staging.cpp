@@ -123,7 +123,7 @@ void panel_lobby_words(hud::Hud& hud, std::span<const std::string> words, std::o
   game::MatchChoices& c = hud.match_choices;
   hud::take_mode_fields(c, setup);
   c.ai_on_own = setup.ai_own;
-  c.strength = static_cast<sim::OutsiderStrength>(setup.strength);
+  c.strength = static_cast<sim::Strength>(setup.strength);
   c.difficulty = static_cast<sim::Difficulty>(setup.difficulty);
   c.cultures = setup.cultures;
   c.deal = setup.deal3;

@@ -25,7 +25,7 @@ constexpr u32 LAB_BUILD_TICKS = 202;
 
 // The seat of a demo made the local realm; none printed as the option's refusal.
 std::optional<u16> seat_for(Rig& rig, std::optional<u16>& local_realm, std::string_view option) {
-  const std::optional<u16> seat = choose_scene_seat(rig.match, local_realm);
+  const std::optional<u16> seat = choose_scene_seat(rig.session.match, local_realm);
   if (!seat) {
     rig.line(fmt::format("{}: no realm to seat", option));
     return std::nullopt;
@@ -39,7 +39,7 @@ std::optional<u16> seat_for(Rig& rig, std::optional<u16>& local_realm, std::stri
 void demo_labs(Rig& rig, std::optional<u16>& local_realm, std::string_view text, f32 px, f32 pz) {
   const std::optional<u16> seat = seat_for(rig, local_realm, "--demo-labs");
   if (!seat) return;
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const bool going_up = text == "going-up";
   const u32 target = text == "part" ? 2 : 4;
   m.players[*seat].gold = std::max(m.players[*seat].gold, LAB_GOLD);
@@ -73,7 +73,7 @@ void demo_labs(Rig& rig, std::optional<u16>& local_realm, std::string_view text,
 void demo_tribes(Rig& rig, std::optional<u16>& local_realm, u32 n, f32 px, f32 pz) {
   const std::optional<u16> seat = seat_for(rig, local_realm, "--demo-tribes");
   if (!seat) return;
-  const sim::Match& m = rig.match;
+  const sim::Match& m = rig.session.match;
   std::vector<std::pair<f32, u16>> tribes;
   for (const sim::Realm& r : m.players)
     if (r.id != 0 && r.kind == sim::RealmKind::Tribe && r.seated && r.alive)
@@ -91,7 +91,7 @@ void demo_tribes(Rig& rig, std::optional<u16>& local_realm, u32 n, f32 px, f32 p
 void demo_research_done(Rig& rig, std::optional<u16>& local_realm, std::string_view list) {
   const std::optional<u16> seat = seat_for(rig, local_realm, "--demo-research-done");
   if (!seat) return;
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   u32 k = 0;
   for (const std::string_view piece : comma_pieces(list)) {
     if (const std::optional<sim::TechId> tech = research_by_name(piece)) {
@@ -108,7 +108,7 @@ void demo_research_done(Rig& rig, std::optional<u16>& local_realm, std::string_v
 }
 
 void stage_bar_research(Rig& rig, std::optional<u16>& local_realm) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const std::optional<u16> seat = choose_scene_seat(m, local_realm);
   if (!seat) return;
   local_realm = *seat;
@@ -147,7 +147,7 @@ void stage_bar_research(Rig& rig, std::optional<u16>& local_realm) {
 
 void stage_capture_bar(CaptureWorld& w, const Options& o) {
   if (!o.capture_bar || o.research_state || o.research_choice) return;
-  Rig rig{w.match(), w.session->pending, w.hud, [&w] { capture_tick(w); }, say_of(w)};
+  Rig rig = staging_rig(w);
   std::optional<u16>& local = w.session->local_realm;
   stage_bar_research(rig, local);
   if (rig.fault) w.staging_fault = rig.fault;
@@ -160,7 +160,7 @@ void stage_capture_bar(CaptureWorld& w, const Options& o) {
 
 void stage_message_demos(CaptureWorld& w, const Options& o) {
   if (!o.demo_labs && !o.demo_tribes && !o.demo_research_done) return;
-  Rig rig{w.match(), w.session->pending, w.hud, [&w] { capture_tick(w); }, say_of(w)};
+  Rig rig = staging_rig(w);
   const f32 px = w.camera.target.x, pz = w.camera.target.z;
   std::optional<u16>& local = w.session->local_realm;
   if (o.demo_labs) demo_labs(rig, local, *o.demo_labs, px, pz);

@@ -6,9 +6,12 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/window/hud_env.h"
 #include "wq_app/window/projections.h"
 #include "wq_app/window/session.h"
 #include "wq_base/numeric.h"
+#include "wq_hud/frame/lesson_step.h"
+#include "wq_hud/hud.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
@@ -124,6 +127,26 @@ std::pair<f32, f32> realm_focus_point(const sim::Match& m, std::optional<u16> re
     return {static_cast<f32>(map.x_of(t)) + 0.5f, static_cast<f32>(map.y_of(t)) + 0.5f};
   }
   return {static_cast<f32>(map.width) / 2, static_cast<f32>(map.height) / 2};
+}
+
+std::optional<hud::LessonWorldSpot> lesson_spotlight_circle(const hud::Hud& hud, const sim::Match& match,
+                                                            const view::GroundHeight& ground, const CameraView& camera,
+                                                            f32 pixels_per_point) {
+  if (!hud.mission_run) return std::nullopt;
+  const game::GuideTarget* target = hud::story::lesson_guide_target(*hud.mission_run, hud.layout_class == 2);
+  if (!target) return std::nullopt;
+  // A tile place is given on the full grid: a match of a scenario on a coarser
+  // grid takes it divided by the scenario's divisor (whole-number division),
+  // its radius kept at least 1.
+  namespace g = game::guide;
+  const i32 divisor = match.scenario_state ? std::max(match.scenario_state->scale, 1) : 1;
+  game::GuideTarget place_target = *target;
+  if (const auto* t = std::get_if<g::TileSpot>(target)) place_target = g::TileSpot{t->x / divisor, t->y / divisor};
+  if (const auto* a = std::get_if<g::TileArea>(target))
+    place_target = g::TileArea{a->x / divisor, a->y / divisor, std::max(a->radius / divisor, 1)};
+  const std::optional<LessonMapPlace> place = lesson_map_place(place_target, match);
+  if (!place) return std::nullopt;
+  return lesson_world_spot(*place, {place->x, ground(place->x, place->z), place->z}, camera, pixels_per_point);
 }
 
 std::optional<render::ScreenPoint> border_tile_on_screen(const MatchSession& s, std::optional<u16> realm,

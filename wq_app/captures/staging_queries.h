@@ -17,7 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "wq_app/window/projections.h"
 #include "wq_base/types.h"
+#include "wq_hud/input.h"
 #include "wq_render/camera.h"
 #include "wq_view/view.h"
 
@@ -29,6 +31,9 @@ struct Unit;
 }  // namespace wq::sim
 namespace wq::ui {
 class Context;
+}
+namespace wq::hud {
+struct Hud;
 }
 
 namespace wq::app {
@@ -67,6 +72,19 @@ std::pair<f32, f32> realm_focus_point(const sim::Match& match, std::optional<u16
 std::optional<render::ScreenPoint> border_tile_on_screen(const MatchSession& session, std::optional<u16> realm,
                                                          const render::Camera& camera, u32 width, u32 height,
                                                          bool enemy, const ui::Context* ctx);
+// The circle the running lesson's spotlight lights, for a capture of a
+// lesson: while the HUD shows a lesson whose step points at a place of the map
+// (the phone's place under the phone layout), that place as a circle on the
+// screen in points, at least 22 across its radius. A tile lights 1.5 tiles
+// about its centre, a tile area its own radius (at least 1), a unit its tile
+// and 5 tiles; the tile places are in the scenario's full-grid tiles, divided
+// by its resolution divisor. None without such a lesson, for a place
+// off the map or one that does not project.
+// `ground` gives the height of the ground at a point of the map.
+std::optional<hud::LessonWorldSpot> lesson_spotlight_circle(const hud::Hud& hud, const sim::Match& match,
+                                                            const view::GroundHeight& ground, const CameraView& camera,
+                                                            f32 pixels_per_point);
+
 // The running attack on a realm with more than one troop whose front's centre
 // (the mean of its first 64 front tiles' centres) lies nearest the point (the
 // earlier of equals).

@@ -100,7 +100,7 @@ struct Options {
   std::optional<u32> arrival;            // minutes
   std::optional<u32> arrival_secs;       // seconds
   std::optional<u32> invasion_gap_secs;  // seconds
-  std::optional<sim::OutsiderStrength> strength;
+  std::optional<sim::Strength> strength;
   u8 teams = 0;
   std::vector<u8> team_of;
   sim::AiTeams ai_teams = sim::AiTeams::Join;

@@ -38,8 +38,6 @@ namespace {
 // What the parser remembers besides the record.
 struct ParseState {
   bool ticks_given = false;
-  // The value each option of one value was given, to name both when it comes again.
-  std::vector<std::pair<std::string_view, std::string>> values;
 };
 
 using Setter = Result<void> (*)(Options&, ParseState&, std::string_view value);
@@ -48,8 +46,8 @@ struct OptionDef {
   std::string_view name;
   bool takes_value;
   Setter set;
-  // Each value adds to a list (a seat, a scripted input, a strategy): the
-  // option may come again. Any other option with a value takes one.
+  // Each value adds to a list (a seat, a scripted input, a strategy); any
+  // other option given again takes its later value in place of the earlier.
   bool appends = false;
 };
 
@@ -102,65 +100,35 @@ Result<void> append_text(Options& o, ParseState&, std::string_view v) {
 
 // ---- numbers
 //
-// A value that does not read as the number its option takes is refused with a
-// sentence that names the option, what it takes and the value given. The
-// readers below do not know the option: their refusal is marked with
-// `NUMBER_REFUSED` and the loop over the arguments puts the option's name in
-// front of it.
-constexpr std::string_view NUMBER_REFUSED = "a value is not the number its option takes";
+// A value that does not read as the number its option takes is refused with
+// the number reader's own sentence ("invalid digit found in string", "invalid
+// float literal" and their kin), the whole error: the option's name is not
+// added.
 
 using cli::shown_value;
-
-tl::unexpected<Error> number_refusal(std::string_view wanted, std::string_view v) {
-  Error reason(fmt::format("takes {}, not {}", wanted, shown_value(v)));
-  return tl::unexpected(std::move(reason).context(std::string(NUMBER_REFUSED)));
-}
-
-template <class T>
-std::string number_wanted() {
-  if constexpr (std::is_floating_point_v<T>)
-    return "a number";
-  else
-    return fmt::format("a whole number from {} to {}", std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
-}
 
 // The value as the number of the field's type.
 template <class T>
 Result<T> read_number(std::string_view v) {
-  Result<T> r = [&]() -> Result<T> {
-    if constexpr (std::is_same_v<T, f32>)
-      return read_f32(v);
-    else if constexpr (std::is_same_v<T, f64>)
-      return read_f64(v);
-    else if constexpr (std::is_unsigned_v<T>)
-      return read_unsigned<T>(v);
-    else
-      return read_signed<T>(v);
-  }();
-  if (!r) return number_refusal(number_wanted<T>(), v);
-  return r;
+  if constexpr (std::is_same_v<T, f32>)
+    return read_f32(v);
+  else if constexpr (std::is_same_v<T, f64>)
+    return read_f64(v);
+  else if constexpr (std::is_unsigned_v<T>)
+    return read_unsigned<T>(v);
+  else
+    return read_signed<T>(v);
 }
 
 // Comma lists of numbers (the pairs and the camera's numbers).
-Result<std::vector<f32>> read_numbers(std::string_view v) {
-  auto r = read_float_list(v);
-  if (!r) return number_refusal("a comma list of numbers", v);
-  return r;
-}
-Result<std::vector<i32>> read_whole_numbers(std::string_view v) {
-  auto r = read_int_list(v);
-  if (!r) return number_refusal("a comma list of whole numbers", v);
-  return r;
-}
+Result<std::vector<f32>> read_numbers(std::string_view v) { return read_float_list(v); }
+Result<std::vector<i32>> read_whole_numbers(std::string_view v) { return read_int_list(v); }
 
 template <auto M>
 Result<void> number(Options& o, ParseState&, std::string_view v) {
   o.*M = WQ_TRY(read_number<value_t<M>>(v));
   return ok();
 }
-
-// The longest scroll of a front-end page that `--page-scroll` takes.
-constexpr f32 PAGE_SCROLL_MOST = 100000;
 
 // A clock of the backdrop: finite seconds from 0 (a scene has no time before
 // its start, and a clock without end would step the scene for ever).
@@ -434,9 +402,7 @@ Result<void> set_demo_nuked(Options& o, ParseState&, std::string_view v) {
 
 Result<void> set_focus(Options& o, ParseState&, std::string_view v) {
   auto list = WQ_TRY(read_numbers(v));
-  if (list.size() < 3 || list.size() > 5)
-    return fail(fmt::format("--focus X,Y,DIST[,PITCH[,YAW]]: {} gives {} number{}, where 3 to 5 are wanted",
-                            shown_value(v), list.size(), list.size() == 1 ? "" : "s"));
+  if (list.size() < 3 || list.size() > 5) return fail("--focus X,Y,DIST[,PITCH[,YAW]]");
   if (!all_finite(list))
     return fail(fmt::format("--focus X,Y,DIST[,PITCH[,YAW]]: every number is finite, not {}", shown_value(v)));
   if (list[2] <= 0 || list[2] > render::CAMERA_MAX_DISTANCE)
@@ -642,8 +608,8 @@ const std::vector<OptionDef>& option_table() {
       {"--invasion-gap-secs", true, number<&O::invasion_gap_secs>},
       {"--strength", true, +[](O& o, S&, V v) -> Result<void> {
          std::string w = lower(v);
-         if (w == "scaled") o.strength = sim::OutsiderStrength::Scaled;
-         else if (w == "brutal") o.strength = sim::OutsiderStrength::Brutal;
+         if (w == "scaled") o.strength = sim::Strength::Scaled;
+         else if (w == "brutal") o.strength = sim::Strength::Brutal;
          else return fail(fmt::format("--strength takes scaled or brutal, not {}", shown_value(v)));
          return ok();
        }},
@@ -826,10 +792,11 @@ const std::vector<OptionDef>& option_table() {
       {"--page-scroll", true, +[](O& o, S&, V v) -> Result<void> {
          auto px = read_f32(v);
          if (!px || std::isnan(*px)) return fail("--page-scroll wants a number of points");
-         // A page is never as long as this: a larger scroll is no page's.
-         if (*px > PAGE_SCROLL_MOST)
-           return fail(fmt::format("--page-scroll takes at most {} points, not {}", PAGE_SCROLL_MOST, shown_value(v)));
-         // A page scrolls down from its top: a scroll above it counts as none, and says so.
+         // A later value replaces the earlier one, and with it what was said of it.
+         std::erase_if(o.value_notes, [](const std::string& note) { return note.starts_with("--page-scroll "); });
+         // A page scrolls down from its top: a scroll above it counts as none,
+         // and says so. One past the page's end shows its end, as far as the
+         // page scrolls.
          if (*px < 0)
            o.value_notes.push_back(fmt::format(
                "--page-scroll {}: a page scrolls down from its top, so it is drawn unscrolled (0 points)", shown_value(v)));
@@ -1184,29 +1151,17 @@ Result<CommandLine> parse_arguments(const std::vector<std::string>& args) {
     if (arg == "--help" || arg == "-h") return CommandLine{PrintAndExit{help_text() + "\n"}};
     if (arg == "--version" || arg == "-V") return CommandLine{PrintAndExit{platform::version_text() + "\n", "version"}};
     const OptionDef* def = find_option(arg);
-    if (def == nullptr) return fail(fmt::format("unknown option {}\n{}", arg, UNKNOWN_OPTION_HINT));
+    if (def == nullptr) return fail(fmt::format("unknown option {}\n{}", arg, help_text()));
     if (def->set == refuse_campaign) return fail(fmt::format("{}: {}", arg, NO_CAMPAIGN));
     if (!o.was_named(def->name)) o.named.push_back(def->name);
     std::string_view value;
     if (def->takes_value) {
       if (i + 1 >= args.size()) return fail(fmt::format("{} needs a value", arg));
       value = args[++i];
-      if (!def->appends) {
-        const auto given = std::ranges::find(st.values, def->name, &std::pair<std::string_view, std::string>::first);
-        if (given != st.values.end())
-          return fail(fmt::format("{} is given twice ({}, then {}): it takes one value", arg, shown_value(given->second),
-                                  shown_value(value)));
-        st.values.emplace_back(def->name, value);
-      }
     } else if (def->set == set_campaign && i + 1 < args.size() && !args[i + 1].starts_with("-")) {
       value = args[++i];  // the chapter's id is optional
     }
-    if (auto set = def->set(o, st, value); !set) {
-      const Error& refusal = set.error();
-      if (refusal.message() == NUMBER_REFUSED && refusal.causes().size() == 1)
-        return fail(fmt::format("{} {}", arg, refusal.causes().front()));
-      return tl::unexpected(std::move(set).error());
-    }
+    if (auto set = def->set(o, st, value); !set) return tl::unexpected(std::move(set).error());
   }
   WQ_CHECK(end_checks(o, st));
   return CommandLine{std::move(o)};

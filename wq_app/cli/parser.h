@@ -82,9 +82,6 @@ Result<void> check_run_files(const Options& o, const std::optional<fs::path>& lo
 // command line names it, even at its default value.
 Result<void> check_available_options(const Options& o);
 
-// The line after the refusal of an unknown option.
-inline constexpr std::string_view UNKNOWN_OPTION_HINT = "Run with --help to see every option.";
-
 // The refusal that every option of a campaign chapter gets: this build has none
 // (the campaign page itself opens, with no chapter rows).
 inline constexpr std::string_view NO_CAMPAIGN =

@@ -19,9 +19,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::string shown_value(std::string_view v) {
   if (v.empty()) return "an empty value";
-  const bool plain = std::none_of(v.begin(), v.end(), [](char c) { return static_cast<u8>(c) <= ' ' || c == 0x7f; });
-  const std::string kept = cut_text(v, SHOWN_VALUE_MOST);
-  return plain ? kept : fmt::format("\"{}\"", kept);
+  return cut_text(v, SHOWN_VALUE_MOST);
 }
 
 std::optional<std::vector<u8>> read_team_list(std::string_view text) {

@@ -22,10 +22,10 @@
 
 namespace wq::app::cli {
 
-// A value as a refusal shows it: "an empty value" for none, quoted when it
-// holds blanks or control characters, which would not show otherwise; one of
-// more than SHOWN_VALUE_MOST bytes cut there and ended with "…" (a value
-// pasted by mistake does not fill the screen).
+// A value as a refusal shows it: as given, "an empty value" for none (a
+// sentence with a hole would not say what was refused), and one of more than
+// SHOWN_VALUE_MOST bytes cut there and ended with "…" (a value pasted by
+// mistake does not fill the screen).
 inline constexpr usize SHOWN_VALUE_MOST = 80;
 std::string shown_value(std::string_view value);
 

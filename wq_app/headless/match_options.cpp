@@ -85,7 +85,7 @@ void respace_invasions(sim::Outsiders& plan, u32 gap_secs) {
 
 std::optional<sim::Outsiders> outsiders_from_options(const Options& o, const sim::Settings& s) {
   std::optional<sim::Outsiders> plan =
-      game::map_mode_plan(o.map, grid_of(o), s.mode, arrival_tick(o), o.strength == sim::OutsiderStrength::Brutal);
+      game::map_mode_plan(o.map, grid_of(o), s.mode, arrival_tick(o), o.strength == sim::Strength::Brutal);
   if (plan && o.invasion_gap_secs) respace_invasions(*plan, *o.invasion_gap_secs);
   return plan;
 }

@@ -159,7 +159,7 @@ Result<LobbyPrefs> prefs_from_json(const json::Value& root, std::optional<std::s
   }
   static constexpr std::string_view STRENGTH_WORDS[] = {"scaled", "brutal"};
   r.word("strength", STRENGTH_WORDS, [&](usize i) {
-    p.strength = i == 1 ? sim::OutsiderStrength::Brutal : sim::OutsiderStrength::Scaled;
+    p.strength = i == 1 ? sim::Strength::Brutal : sim::Strength::Scaled;
   });
   r.flag("peace", p.peace);
   if (const json::Value* v = r.find("culture"); v && !v->is_null()) {
@@ -193,7 +193,7 @@ json::Value prefs_to_json(const LobbyPrefs& p) {
   o.set("extra_win", EXTRA_WIN_WORDS[std::min<usize>(p.extra_win, 2)]);
   o.set("mode", game::mode_lobby_word(static_cast<u8>(p.mode)));
   o.set("arrival", p.arrival);
-  o.set("strength", p.strength == sim::OutsiderStrength::Brutal ? "brutal" : "scaled");
+  o.set("strength", p.strength == sim::Strength::Brutal ? "brutal" : "scaled");
   o.set("peace", p.peace);
   if (p.culture == game::LOBBY_CULTURE_RANDOM)
     o.set("culture", "random");

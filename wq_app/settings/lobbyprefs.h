@@ -54,7 +54,7 @@ struct LobbyPrefs {
   u8 extra_win = 0;  // 0 off, 1 hegemony, 2 monument
   sim::Mode mode = sim::Mode::Classic;
   u8 arrival = 15;   // minutes
-  sim::OutsiderStrength strength = sim::OutsiderStrength::Scaled;
+  sim::Strength strength = sim::Strength::Scaled;
   bool peace = false;
   u8 culture = game::LOBBY_CULTURE_NONE;
   friend bool operator==(const LobbyPrefs&, const LobbyPrefs&) = default;

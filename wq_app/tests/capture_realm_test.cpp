@@ -41,6 +41,8 @@
 #include "wq_app/captures/pickshot/warning.h"
 #include "wq_app/captures/realm_states.h"
 #include "wq_app/cli/parser.h"
+#include "wq_app/window/session.h"
+#include "wq_app/window/sound.h"
 #include "wq_hud/cards/path_section.h"
 #include "wq_hud/clicks/cable_mode.h"
 #include "wq_hud/front/leaderboard/board_card.h"
@@ -709,33 +711,33 @@ TEST(CaptureScreens, TheMatchPanelScript) {
 
 // A rig over a bare match whose ticks only count and drop the orders.
 struct CountingRig {
-  sim::Match match;
-  std::vector<sim::Intent> pending;
+  MatchSession session;
+  sim::Match& match = session.match;
   hud::Hud hud;
+  WindowAudio audio;
   u32 ticks = 0;
   Said said;
-  Rig rig{match, pending, hud, [this] {
-            pending.clear();
+  Rig rig{session, hud, audio, said.say(), nullptr, [this] {
+            session.pending.clear();
             ++ticks;
             ++match.tick;
-          },
-          said.say()};
-  explicit CountingRig(sim::Match m) : match(std::move(m)) {}
+          }};
+  explicit CountingRig(sim::Match m) : session(std::move(m), view::View{}, std::nullopt) {}
 };
 
 // A rig whose ticks are the match's own.
 struct TickingRig {
-  sim::Match match;
-  std::vector<sim::Intent> pending;
+  MatchSession session;
+  sim::Match& match = session.match;
   hud::Hud hud;
+  WindowAudio audio;
   Said said;
-  Rig rig{match, pending, hud, [this] {
-            const std::vector<sim::Intent> orders = std::move(pending);
-            pending.clear();
+  Rig rig{session, hud, audio, said.say(), nullptr, [this] {
+            const std::vector<sim::Intent> orders = std::move(session.pending);
+            session.pending.clear();
             sim::step_match(match, orders);
-          },
-          said.say()};
-  explicit TickingRig(sim::Match m) : match(std::move(m)) {}
+          }};
+  explicit TickingRig(sim::Match m) : session(std::move(m), view::View{}, std::nullopt) {}
 };
 
 TEST(PickshotKit, TicksOfResearchAndPicks) {
@@ -1032,8 +1034,8 @@ TEST(PickshotKit, PostsFacingARivalAndBelowATile) {
   };
   const Case cases[] = {
       {"facing", [](Rig& rig) { return build_post_facing(rig, 2, 1, 0.5f, 0.5f); }, 5, 0},
-      {"below", [](Rig& rig) { return post_below_tile(rig, 1, tile_at(rig.match, 2, 1)); }, 2, 7},
-      {"below, for the rival", [](Rig& rig) { return post_below_tile(rig, 2, tile_at(rig.match, 15, 0)); }, 15, 6},
+      {"below", [](Rig& rig) { return post_below_tile(rig, 1, tile_at(rig.session.match, 2, 1)); }, 2, 7},
+      {"below, for the rival", [](Rig& rig) { return post_below_tile(rig, 2, tile_at(rig.session.match, 15, 0)); }, 15, 6},
   };
   for (const Case& c : cases) {
     TickingRig r(two_realms(20, 10, 10));
@@ -1407,17 +1409,18 @@ TEST(AirliftStates, TheFirstAcceptedDrop) {
 // A rig that keeps every order its ticks took; its ticks leave the match's
 // events as the test put them.
 struct RecordingRig {
-  sim::Match match;
-  std::vector<sim::Intent> pending, given;
+  MatchSession session;
+  sim::Match& match = session.match;
+  std::vector<sim::Intent> given;
   hud::Hud hud;
+  WindowAudio audio;
   Said said;
-  Rig rig{match, pending, hud, [this] {
-            given.insert(given.end(), pending.begin(), pending.end());
-            pending.clear();
+  Rig rig{session, hud, audio, said.say(), nullptr, [this] {
+            given.insert(given.end(), session.pending.begin(), session.pending.end());
+            session.pending.clear();
             ++match.tick;
-          },
-          said.say()};
-  explicit RecordingRig(sim::Match m) : match(std::move(m)) {}
+          }};
+  explicit RecordingRig(sim::Match m) : session(std::move(m), view::View{}, std::nullopt) {}
   bool gave(u16 realm, const sim::Action& a) const {
     return std::ranges::any_of(given, [&](const sim::Intent& i) { return i.player == realm && i.action == a; });
   }

@@ -1333,14 +1333,12 @@ struct UniqueWorld {
   u32 ticks = 0;
   Rig rig;
   UniqueWorld(sim::Match m, std::optional<u16> seat)
-      : rig{(w.session = std::make_unique<MatchSession>(std::move(m), view::View{}, seat), w.match()),
-            w.session->pending, w.hud,
-            [this] {
+      : rig{*(w.session = std::make_unique<MatchSession>(std::move(m), view::View{}, seat)), w.hud, w.audio, nullptr,
+            nullptr, [this] {
               given.insert(given.end(), w.session->pending.begin(), w.session->pending.end());
               w.session->pending.clear();
               ++ticks;
-            },
-            nullptr} {
+            }} {
     w.out = [this](std::string_view l) { said.emplace_back(l); };
   }
 };
@@ -1544,11 +1542,9 @@ struct PlayedCulture {
   std::vector<std::string> said;
   Rig rig;
   PlayedCulture(const render::GpuHandles& gpu, sim::Match m, u16 seat)
-      : rig{(w.session = new_match_session(render::create_renderer(gpu, render::gpu::TextureFormat::Rgba8UnormSrgb),
-                                           std::move(m), seat),
-             w.match()),
-            w.session->pending, w.hud, [this] { capture_tick(w); },
-            [this](std::string_view l) { w.say(l); }} {
+      : rig{*(w.session = new_match_session(render::create_renderer(gpu, render::gpu::TextureFormat::Rgba8UnormSrgb),
+                                            std::move(m), seat)),
+            w.hud, w.audio, [this](std::string_view l) { w.say(l); }, &gpu} {
     w.seat = seat;
     w.out = [this](std::string_view l) { said.emplace_back(l); };
   }

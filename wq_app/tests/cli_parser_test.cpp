@@ -60,9 +60,9 @@ TEST(CliFrame, DefaultsWithoutArguments) {
 }
 
 TEST(CliFrame, ReadingArguments) {
-  // An unknown option: the refusal and one line on the help, never the whole help.
+  // An unknown option: the refusal, a line break and the whole help text.
   for (const char* unknown : {"--bots=5", "--Version", "-v", "europe"})
-    EXPECT_EQ(refusal({unknown}), fmt::format("unknown option {}\nRun with --help to see every option.", unknown));
+    EXPECT_EQ(refusal({unknown}), fmt::format("unknown option {}\n{}", unknown, help_text()));
   EXPECT_EQ(refusal({"--bots"}), "--bots needs a value");
   EXPECT_EQ(ok({"--bots", "+7"}).bots, 7u);
 
@@ -75,59 +75,68 @@ TEST(CliFrame, ReadingArguments) {
   EXPECT_TRUE(ok({"--quick", "--quick"}).quick);
 }
 
-// An option of one value given again is refused with both values, never
-// taken as the last; an option that adds to a list takes each.
-TEST(CliFrame, AnOptionOfOneValueIsGivenOnce) {
-  struct Case {
-    Args args;
-    std::string refusal;
-  };
-  const Case cases[] = {
-      {{"--map", "europe", "--quick", "--map", "greece"},
-       "--map is given twice (europe, then greece): it takes one value"},
-      {{"--seed", "1", "--seed", "2"}, "--seed is given twice (1, then 2): it takes one value"},
-      {{"--seed", "1", "--seed", "1"}, "--seed is given twice (1, then 1): it takes one value"},
-      {{"--name", "Ann", "--name", ""}, "--name is given twice (Ann, then an empty value): it takes one value"},
-      {{"--focus", "100,200,80,86,90", "--focus", "1,2,3"},
-       "--focus is given twice (100,200,80,86,90, then 1,2,3): it takes one value"},
-      {{"--leave-out", "ground", "--leave-out", "lines"},
-       "--leave-out is given twice (ground, then lines): it takes one value"},
-      {{"--capture", "a.png", "--hud", "--capture", "b.png"},
-       "--capture is given twice (a.png, then b.png): it takes one value"},
-      // The second value is looked at only once the first stands.
-      {{"--bots", "x", "--bots", "5"}, "--bots takes a whole number from 0 to 4294967295, not x"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(refusal(c.args), c.refusal) << ::testing::PrintToString(c.args);
+// An option given again: its later value replaces the earlier one (with
+// whatever the earlier one set beside its own field), a list option adds each
+// value, a flag stays set.
+TEST(CliFrame, AnOptionGivenAgainTakesItsLaterValue) {
+  EXPECT_EQ(ok({"--map", "europe", "--quick", "--map", "usa"}).map, "usa");
+  EXPECT_EQ(ok({"--seed", "1", "--seed", "2"}).seed, 2u);
+  EXPECT_EQ(ok({"--name", "Ann", "--name", ""}).name, "");
+  const Options focus = ok({"--focus", "100,200,80,86,90", "--focus", "1,2,3"});
+  ASSERT_TRUE(focus.focus);
+  EXPECT_EQ(focus.focus->distance, 3.0f);
+  EXPECT_FALSE(focus.focus_pitch || focus.focus_yaw) << "the later --focus gives no pitch or yaw";
+  EXPECT_EQ(ok({"--leave-out", "ground", "--leave-out", "lines"}).leave_out.parts, LeaveOut::LINES);
+  EXPECT_EQ(ok({"--capture", "a.png", "--hud", "--capture", "b.png"}).capture, fs::path("b.png"));
+  EXPECT_EQ(ok({"--lobby-advanced", "--lobby-section", "map"}).lobby_section, "map");
+  EXPECT_EQ(ok({"--lobby-section", "map", "--lobby-advanced"}).lobby_section, "advanced");
+  // The scroll said of an earlier value goes with it.
+  EXPECT_TRUE(ok({"--page-scroll", "-5", "--page-scroll", "10"}).value_notes.empty());
+  EXPECT_EQ(hud::panel_page_scroll(), 10.0f);
+  hud::set_panel_page_scroll(0);
+  EXPECT_EQ(ok({"--page-scroll", "10", "--page-scroll", "-5"}).value_notes.size(), 1u);
+  EXPECT_TRUE(ok({"--quick", "--quick"}).quick);
+  // Each value is read as it comes: a refused one ends the parse.
+  EXPECT_EQ(refusal({"--bots", "x", "--bots", "5"}), "invalid digit found in string");
+  EXPECT_EQ(refusal({"--bots", "5", "--bots", "x"}), "invalid digit found in string");
+
   EXPECT_EQ(ok({"--seat", "1,2", "--seat", "3,4"}).seats.size(), 2u);
   EXPECT_EQ(ok({"--hud-at", "10 x", "--hud-at", "20 x"}).hud_at.size(), 2u);
   EXPECT_EQ(ok({"--lobby-set", "bots=5", "--lobby-set", "map=europe"}).lobby_set.size(), 2u);
   EXPECT_EQ(ok({"--away-demo", "5", "--away-demo", "9"}).away_demo, (std::vector<f32>{5, 9}));
+  EXPECT_EQ(ok({"--disable", "city", "--disable", "port"}).disable,
+            (std::vector<sim::UnitKind>{sim::UnitKind::City, sim::UnitKind::Port}));
 }
 
-// A number that does not read names the option, what it takes and the value.
-TEST(CliFrame, NumberRefusalsNameTheOptionAndTheValue) {
-  const std::string u32s = "a whole number from 0 to 4294967295";
+// A number that does not read is refused with the number reader's sentence
+// alone, without the option's name.
+TEST(CliFrame, NumberRefusalsAreTheReadersSentences) {
+  const std::string invalid = "invalid digit found in string", empty = "cannot parse integer from empty string",
+                    large = "number too large to fit in target type";
   struct Case {
     Args args;
     std::string refusal;
   };
   const Case cases[] = {
-      {{"--bots", "-5"}, "--bots takes " + u32s + ", not -5"},
-      {{"--bots", "-1"}, "--bots takes " + u32s + ", not -1"},
-      {{"--bots", "4294967296"}, "--bots takes " + u32s + ", not 4294967296"},
-      {{"--bots", ""}, "--bots takes " + u32s + ", not an empty value"},
-      {{"--bots", " 5"}, "--bots takes " + u32s + ", not \" 5\""},
-      {{"--ticks", "1000000000000"}, "--ticks takes " + u32s + ", not 1000000000000"},
-      {{"--seed", "1.5"}, "--seed takes a whole number from 0 to 18446744073709551615, not 1.5"},
-      {{"--test-protocol", "70000"}, "--test-protocol takes a whole number from 0 to 65535, not 70000"},
-      {{"--hud-seat", "65536"}, "--hud-seat takes a whole number from 0 to 65535, not 65536"},
-      {{"--size", " 1280x720"}, "--size takes " + u32s + ", not \" 1280\""},
-      {{"--size", "1280x"}, "--size takes " + u32s + ", not an empty value"},
-      {{"--render-scale", "big"}, "--render-scale takes a number, not big"},
-      {{"--perf-limit-ms", "fast"}, "--perf-limit-ms takes a number, not fast"},
-      {{"--hover", "10,x"}, "--hover takes a comma list of numbers, not 10,x"},
-      {{"--away-demo", "5,x"}, "--away-demo takes a number, not x"},
-      {{"--aim", "1,x"}, "--aim takes a comma list of whole numbers, not 1,x"},
+      {{"--bots", "-5"}, invalid},
+      {{"--bots", "4294967296"}, large},
+      {{"--bots", ""}, empty},
+      {{"--bots", " 5"}, invalid},
+      {{"--ticks", "1000000000000"}, large},
+      {{"--seed", "1.5"}, invalid},
+      {{"--seed", std::string(100000, '7')}, large},
+      {{"--test-protocol", "70000"}, large},
+      {{"--hud-seat", "65536"}, large},
+      // A side of the size is not trimmed.
+      {{"--size", " 1280x720"}, invalid},
+      {{"--size", "1280x"}, empty},
+      {{"--render-scale", "big"}, "invalid float literal"},
+      {{"--render-scale", ""}, "cannot parse float from empty string"},
+      {{"--perf-limit-ms", "fast"}, "invalid float literal"},
+      {{"--hover", "10,x"}, "invalid float literal"},
+      {{"--away-demo", "5,x"}, "invalid float literal"},
+      {{"--aim", "1,x"}, invalid},
+      {{"--hover-tile", "3,"}, empty},
   };
   for (const auto& c : cases) EXPECT_EQ(refusal(c.args), c.refusal) << ::testing::PrintToString(c.args);
 }
@@ -142,7 +151,7 @@ TEST(CliFrame, HelpAndVersion) {
     EXPECT_EQ(std::get<PrintAndExit>(*l).text, platform::version_text() + "\n");
   }
   // An earlier refusal wins over --help.
-  EXPECT_EQ(refusal({"--bots", "x", "--help"}), "--bots takes a whole number from 0 to 4294967295, not x");
+  EXPECT_EQ(refusal({"--bots", "x", "--help"}), "invalid digit found in string");
 }
 
 TEST(CliFrame, ChapterOptionsAreRefusedBeforeTheirValue) {
@@ -445,8 +454,8 @@ TEST(CliOptions, ValueRefusals) {
       {{"--render-scale", "0.39"}, "--render-scale takes 0.4 to 1, not 0.39"},
       {{"--render-scale", "1e9"}, "--render-scale takes 0.4 to 1, not 1000000000"},
       {{"--ground-detail", "Ultra"}, "--ground-detail full|high|medium|low|coarse, not Ultra"},
-      {{"--ground-shading", " mobile"}, "--ground-shading full|mobile|budget, not \" mobile\""},
-      {{"--machine", " pc"}, "--machine pc|laptop|mobile|budget, not \" pc\""},
+      {{"--ground-shading", " mobile"}, "--ground-shading full|mobile|budget, not  mobile"},
+      {{"--machine", " pc"}, "--machine pc|laptop|mobile|budget, not  pc"},
       {{"--ui-size", "huge"}, "--ui-size small|normal|large, not huge"},
       {{"--thermal-script", "10:9"}, "--thermal-script takes SECOND:STATUS[:HEADROOM] words, not 10:9"},
       {{"--blit", "Nearest"}, "--blit one-tap|catmull-rom, not nearest"},
@@ -490,8 +499,9 @@ TEST(CliOptions, ValueRefusals) {
       {{"--update-state", "Done"},
        "--update-state takes downloading, checking, opening, ask, failed-net, failed-hash, not done"},
       // capture camera
-      {{"--focus", "100,200"}, "--focus X,Y,DIST[,PITCH[,YAW]]: 100,200 gives 2 numbers, where 3 to 5 are wanted"},
-      {{"--focus", "1,2,3,4,5,6"}, "--focus X,Y,DIST[,PITCH[,YAW]]: 1,2,3,4,5,6 gives 6 numbers, where 3 to 5 are wanted"},
+      {{"--focus", "100,200"}, "--focus X,Y,DIST[,PITCH[,YAW]]"},
+      {{"--focus", "1,2,3,4,5,6"}, "--focus X,Y,DIST[,PITCH[,YAW]]"},
+      {{"--focus", "1,2,x"}, "invalid float literal"},
       {{"--focus", "nan,nan,100"}, "--focus X,Y,DIST[,PITCH[,YAW]]: every number is finite, not nan,nan,100"},
       {{"--focus", "1,2,inf"}, "--focus X,Y,DIST[,PITCH[,YAW]]: every number is finite, not 1,2,inf"},
       {{"--focus", "1,2,0"},
@@ -506,7 +516,6 @@ TEST(CliOptions, ValueRefusals) {
       {{"--backdrop-at", "-5"}, "--backdrop-at takes a number of seconds from 0, not -5"},
       {{"--backdrop-at", "nan"}, "--backdrop-at takes a number of seconds from 0, not nan"},
       {{"--backdrop-span", "inf"}, "--backdrop-span takes a number of seconds from 0, not inf"},
-      {{"--page-scroll", "1e30"}, "--page-scroll takes at most 100000 points, not 1e30"},
       {{"--page-scroll", "nan"}, "--page-scroll wants a number of points"},
       {{"--seat", "1"}, "--seat X,Y"},
       {{"--ghost", "12"}, "--ghost takes a tile as X,Y, not 12"},
@@ -524,13 +533,13 @@ TEST(CliOptions, ValueRefusals) {
        "--focus-city DIST: the distance is a finite number above 0 and at most 3000 (the camera's farthest), not 0"},
       {{"--focus-city", "1e30"},
        "--focus-city DIST: the distance is a finite number above 0 and at most 3000 (the camera's farthest), not 1e30"},
-      {{"--focus-city", "near"}, "--focus-city takes a number, not near"},
+      {{"--focus-city", "near"}, "invalid float literal"},
       // A frame that never comes.
       {{"--window-shot", "w.png", "--window-shot-frame", "0"},
        "--window-shot-frame counts the presented frames from 1, not 0"},
       // A value pasted by mistake is quoted cut short.
-      {{"--seed", std::string(100000, '7')},
-       "--seed takes a whole number from 0 to 18446744073709551615, not " + std::string(77, '7') + "\u2026"},
+      {{"--mode", std::string(100000, 'x')},
+       "--mode takes classic, doomsday, whiteout, flag, tour or neighbours, not " + std::string(77, 'x') + "\u2026"},
       {{"--anim-step", "nan"}, "--anim-step takes a number of seconds from 0, not nan"},
       {{"--anim-step", "inf"}, "--anim-step takes a number of seconds from 0, not inf"},
       {{"--anim-step", "-0.15"}, "--anim-step takes a number of seconds from 0, not -0.15"},
@@ -683,6 +692,9 @@ TEST(CliOptions, PageScroll) {
   EXPECT_EQ(hud::panel_page_scroll(), 0.0f);
   EXPECT_TRUE(ok({"--page-scroll", "80.5"}).value_notes.empty());
   EXPECT_EQ(hud::panel_page_scroll(), 80.5f);
+  // A scroll past a page's end is a page scrolled as far as it goes: taken.
+  EXPECT_TRUE(ok({"--page-scroll", "1e30"}).value_notes.empty());
+  EXPECT_EQ(hud::panel_page_scroll(), 1e30f);
   set_page_scroll(0);
 }
 

@@ -12,9 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "wq_app/captures/staging_queries.h"
 #include "wq_app/window/hud_env.h"
 #include "wq_app/window/projections.h"
 #include "wq_game/campaign/guide.h"
+#include "wq_game/campaign/mission.h"
+#include "wq_hud/campaign/pages/run.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_sim/cultures/cultures.h"
@@ -134,6 +137,42 @@ TEST(LessonWorldSpot, PlacesOfTheMapAsCirclesOnTheScreen) {
   EXPECT_NEAR(wide->radius, std::hypot(edge.x - centre.x, edge.y - centre.y) / 2, 0.01) << "40 tiles east, in points";
   EXPECT_GT(wide->radius, 22);
   EXPECT_FALSE(lesson_world_spot({50, 300, 5}, {50, 0, 300}, view, 2)) << "behind the eye";
+}
+
+// A lesson capture's spotlight: the running step's place (the phone's under
+// the phone layout), its full-grid tiles divided on a coarser grid, projected
+// as the window projects it; none before the lessons start or for a control.
+TEST(LessonSpotlightCircle, TheRunningStepsPlaceOnTheCapture) {
+  namespace g = game::guide;
+  sim::Match m = hand_built_match(100, 100, 2);
+  game::Mission mission;
+  mission.lessons.resize(2);
+  mission.lessons[0].guide = g::TileSpot{100, 100};
+  mission.lessons[0].phone_guide = g::TileArea{40, 60, 9};
+  mission.lessons[1].guide = g::Control{g::Fixed::ClockPause};
+  hud::Hud h;
+  h.mission_run = std::make_shared<hud::campaign::CampaignRun>(
+      hud::campaign::start_campaign_run(mission, false, false, std::nullopt));
+  const CameraView camera = camera_view(helper_camera_over(50, 50), 800, 600);
+  const auto spot_of = [&](const LessonMapPlace& place) {
+    const std::optional<hud::LessonWorldSpot> spot = lesson_world_spot(place, {place.x, 0, place.z}, camera, 2);
+    EXPECT_TRUE(spot) << "the place projects";
+    return spot;
+  };
+  const auto circle = [&] { return lesson_spotlight_circle(h, m, FLAT_GROUND, camera, 2); };
+  EXPECT_EQ(circle(), std::nullopt) << "before the lessons start";
+  h.mission_run->lesson.started = true;
+  h.mission_run->lesson.phase = 2;
+  m.scenario_state.emplace().scale = 2;
+  EXPECT_EQ(circle(), spot_of({50.5f, 50.5f, 1.5f}));
+  h.layout_class = 2;
+  EXPECT_EQ(circle(), spot_of({20.5f, 30.5f, 4}));
+  m.scenario_state->scale = 1;
+  EXPECT_EQ(circle(), spot_of({40.5f, 60.5f, 9}));
+  h.layout_class = 0;
+  EXPECT_EQ(circle(), std::nullopt) << "a full-grid tile off this grid";
+  h.mission_run->lesson.index = 1;
+  EXPECT_EQ(circle(), std::nullopt) << "a control";
 }
 
 struct BurgStage {

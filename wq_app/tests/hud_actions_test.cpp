@@ -12,6 +12,7 @@
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/online_match.h"
+#include "wq_audio/music_slot.h"
 #include "wq_game/campaign/progress.h"
 #include "wq_hud/campaign/pages/chapters.h"
 #include "wq_hud/front/lobby/lobbyctl.h"
@@ -235,16 +236,23 @@ TEST_F(HudActions_, CentreCameraTurnsNorthOrFindsTheRealmOrFitsTheMap) {
   session().match.players[1].start.reset();
   EXPECT_FALSE(apply(ha::CentreCamera{false}));
   EXPECT_EQ(w().camera.target, fitted.target);
-  // Its start tile, on the ground.
+  // Its start tile: the frame's focus request.
+  const auto focus = [&]() -> std::optional<std::pair<f32, f32>> {
+    if (!w().camera_motion.focus) return std::nullopt;
+    return std::pair{w().camera_motion.focus->x, w().camera_motion.focus->z};
+  };
   const u32 tile = 5 * map.width + 9;
   session().match.players[1].start = tile;
-  w().camera_motion.zoom_target.reset();
   EXPECT_FALSE(apply(ha::CentreCamera{false}));
-  EXPECT_EQ(w().camera.target, view::ground_height_at(session().view, 9.5f, 5.5f));
-  EXPECT_EQ(w().camera_motion.zoom_target, 300.0f);
-  // Its name label wins over the start.
+  EXPECT_EQ(focus(), (std::pair{9.5f, 5.5f}));
+  // Its name label wins over the start; the frame flies the camera there, to 300.
   session().view.realm_centroids.push_back({20.0f, 1, 12.0f});
   EXPECT_FALSE(apply(ha::CentreCamera{false}));
+  EXPECT_EQ(focus(), (std::pair{20.0f, 12.0f}));
+  w().camera_motion.zoom_target.reset();
+  steps(1);
+  EXPECT_EQ(focus(), std::nullopt) << "applied once";
+  EXPECT_EQ(w().camera_motion.zoom_target, 300.0f);
   EXPECT_EQ(w().camera.target, view::ground_height_at(session().view, 20.0f, 12.0f));
   // A spectator's camera is fitted.
   session().local_realm.reset();
@@ -512,9 +520,14 @@ TEST_F(HudActions_, TheCampaignScenesRequests) {
   EXPECT_FALSE(apply(ha::CampaignScene{3, ""}));
   EXPECT_NE(log_.text().find("bunker: the end scene needs a campaign match"), std::string::npos) << log_.text();
   EXPECT_FALSE(w().hud.cutscene);
-  // The close leaves the match for the campaign page.
+  // The close leaves the match for the campaign page, the scene's music fading
+  // out over 2 s.
   w().hud.cutscene = hud::Cutscene{};
+  w().audio.engine.music = std::make_shared<audio::MusicSlot>();
+  const audio::SharedCursor song = w().audio.engine.music->cursor;
   EXPECT_FALSE(apply(ha::CampaignScene{2, ""}));
+  EXPECT_FALSE(w().audio.engine.music);
+  EXPECT_EQ(song->fade_out_frames.load(), 88200u);
   EXPECT_FALSE(w().hud.cutscene);
   EXPECT_FALSE(w().session);
   EXPECT_TRUE(w().hud.menu_flag);

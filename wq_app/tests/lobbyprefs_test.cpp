@@ -115,7 +115,7 @@ TEST_F(LobbyPrefsFile, EachMissingEntryTakesItsDefault) {
        [](const LobbyPrefs& p) { return p.difficulty == sim::Difficulty::Impossible; }},
       {R"({"extra_win":"hegemony"})", [](const LobbyPrefs& p) { return p.extra_win == 1; }},
       {R"({"mode":"neighbours","strength":"brutal","map":"world"})",
-       [](const LobbyPrefs& p) { return p.mode == sim::Mode::Neighbours && p.strength == sim::OutsiderStrength::Brutal; }},
+       [](const LobbyPrefs& p) { return p.mode == sim::Mode::Neighbours && p.strength == sim::Strength::Brutal; }},
       {R"({"early_grace":false,"cultures":false,"deal3":true,"peace":true})",
        [](const LobbyPrefs& p) { return !p.early_grace && !p.cultures && p.deal3 && p.peace; }},
   };
@@ -209,7 +209,7 @@ TEST_F(LobbyPrefsFile, SavedAsPrettyJsonAndReadBack) {
   p.extra_win = 1;
   p.mode = sim::Mode::Whiteout;
   p.arrival = 5;
-  p.strength = sim::OutsiderStrength::Brutal;
+  p.strength = sim::Strength::Brutal;
   p.peace = true;
   p.culture = 3;
   const fs::path nested = dir_.path() / "new" / "folder" / "lobby.json";

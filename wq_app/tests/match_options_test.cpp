@@ -207,7 +207,7 @@ TEST(ModesCache, AWindowedNeighboursMatchTakesTheMapsInvadersAtTheChosenDelay) {
   c.map = "choices-alps";
   c.mode = sim::Mode::Neighbours;
   c.arrival_minute = 7;
-  c.strength = sim::OutsiderStrength::Brutal;
+  c.strength = sim::Strength::Brutal;
   const std::optional<sim::Outsiders> plan = settings_from_choices(sim::Settings{}, c).outsiders;
   ASSERT_TRUE(plan);
   EXPECT_EQ(plan, game::map_mode_plan("choices-alps", 0, sim::Mode::Neighbours, 4200, true));

@@ -696,7 +696,7 @@ TEST_F(OnlineEdges, TheMatchLengthAndEarlyGraceFollowTheLobbySettings) {
       prepared("edges-isles", 0, R"({"mode":"neighbours","arrival":5,"strength":"brutal"})"), seats);
   ASSERT_TRUE(invaded.outsiders);
   EXPECT_EQ(invaded.outsiders->arrival_ticks, 3000u);
-  EXPECT_EQ(invaded.outsiders->strength, sim::OutsiderStrength::Brutal);
+  EXPECT_EQ(invaded.outsiders->strength, sim::Strength::Brutal);
   ASSERT_EQ(invaded.outsiders->cast.size(), 1u);
   EXPECT_EQ(invaded.outsiders->cast[0].name, "Atlantis");
   EXPECT_EQ(invaded.match_ticks, 3000u + 6000u);

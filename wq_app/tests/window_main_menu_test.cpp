@@ -5,7 +5,10 @@
 // least 1000 points wide, and a phone-sized one).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "wq_app/testing/window_fixture.h"
+#include "wq_hud/front/home/news.h"
 #include "wq_hud/front/pages/home.h"
 #include "wq_hud/front/pages/page_frame.h"
 #include "wq_platform/version_texts.h"
@@ -68,6 +71,51 @@ TEST_F(WindowMainMenu, WideHomeCardsOpenTheirPagesAndEscReturns) {
     EXPECT_EQ(w().hud.menu_page, 0) << c.card;
     EXPECT_TRUE(widget(hud::DOOR_QUIT)) << c.card;
   }
+}
+
+// Every sheet, card or list open over a page takes Esc before the page does,
+// each press closing the topmost one only; Esc quits from the home page only
+// where nothing is open over it. The Updates sheet opens by itself when a new
+// build first starts: Esc closes it and the game goes on.
+TEST_F(WindowMainMenu, EscClosesWhatIsOpenOverAPageBeforeThePage) {
+  open("1600x900");
+  struct Case {
+    const char* what;
+    u8 page;
+    std::function<void()> open;
+    std::function<bool()> is_open;
+    u8 page_after;
+  };
+  const Case cases[] = {
+      {"the key sheet over the home page", 0, [&] { w().hud.open_sheet = 4; }, [&] { return w().hud.open_sheet == 4; },
+       0},
+      // (as the hero card's "How this mode works" of a mode other than Classic leaves it)
+      {"the rules card of the set-up page", 1,
+       [&] {
+         w().hud.match_choices.mode = sim::Mode::Doomsday;
+         w().hud.how_open = true;
+       },
+       [&] { return w().hud.how_open; }, 1},
+      {"the key sheet over the set-up page", 1, [&] { w().hud.open_sheet = 4; },
+       [&] { return w().hud.open_sheet == 4; }, 1},
+      {"nothing over the campaign page: back to the set-up page", 4, [] {}, [] { return false; }, 1},
+      {"the Updates sheet over the home page", 0, [&] { hud::show_builtin_release_notes(w().hud.release_notes, true); },
+       [&] { return w().hud.release_notes.sheet_open; }, 0},
+  };
+  for (const Case& c : cases) {
+    w().hud.menu_page = c.page;
+    steps(2);
+    c.open();
+    steps(2);
+    ASSERT_TRUE(c.is_open() || c.page == 4) << c.what;
+    tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_FALSE(run_->finished()) << c.what;
+    EXPECT_FALSE(c.is_open()) << c.what;
+    EXPECT_EQ(w().hud.menu_page, c.page_after) << c.what;
+  }
+  EXPECT_TRUE(widget(hud::DOOR_QUIT));
+  tap(SDL_SCANCODE_ESCAPE);
+  EXPECT_TRUE(run_->finished()) << "with nothing open the home page's Esc quits";
 }
 
 // The touch home page, then Singleplayer and Settings and back, each shot.

@@ -44,6 +44,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/tick.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/navy/navy.h"
 #include "wq_sim/research.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/testing/attack_fixtures.h"
@@ -661,8 +662,15 @@ TEST_F(WindowPlay, EscGoesBackToTheCardThatALinkLeft) {
     press(SDL_SCANCODE_ESCAPE);
     ASSERT_FALSE(w().hud.pause_open);
   }
-  // Without a record the step does nothing and says so.
+  // Without a record the step goes on; it resets the card's hover and focus
+  // only while the pointer rests on the card's path button.
+  w().hud.ring_focus = 2;
   EXPECT_FALSE(hud_back_step(w().hud).acted);
+  EXPECT_EQ(w().hud.ring_focus, 2);
+  w().hud.card_hover = true;
+  EXPECT_FALSE(hud_back_step(w().hud).acted);
+  EXPECT_FALSE(w().hud.card_hover);
+  EXPECT_EQ(w().hud.ring_focus, 255);
   // A card put away leaves nothing to go back to.
   w().hud.back_return = hud::Hud::BackReturn{hud::Hud::BACK_TO_UNIT, 3};
   EXPECT_FALSE(apply_hud_action(w(), hud::hud_action::Select{std::nullopt}).value_or(true));
@@ -1512,9 +1520,11 @@ TEST_F(WindowPlay, TheHoverTargetIsTheUnitDrawnUnderThePointer) {
   EXPECT_FALSE(w().hud.hover_target) << "nothing drawn under the pointer";
 }
 
-// What the pointer rests on: free land beside the realm with Shift is a landing
-// whose preview box owns the pointer (no chip); the realm's border marks over
-// the whole map.
+// What the pointer rests on: free land beside the realm with Shift asks for a
+// landing boat, and another realm's land that nothing of ours touches is
+// reached by one; on this map of lakes the order's own check refuses the boat,
+// so no boat is forecast and the pointer says why, in the click's words. The
+// realm's border marks over the whole map.
 TEST_F(WindowPlay, ThePointerShowsTheAttackItWouldSendAndBorderMarksCoverTheScreen) {
   spawn();
   w().paused = true;
@@ -1522,20 +1532,21 @@ TEST_F(WindowPlay, ThePointerShowsTheAttackItWouldSendAndBorderMarksCoverTheScre
   w().input.shift_held = true;
   point_at(beside);
   steps(1);
-  ASSERT_TRUE(w().hud.attack_preview);
-  EXPECT_FALSE(w().hud.attack_preview->target);
-  EXPECT_TRUE(w().hud.attack_preview->by_sea);
-  ASSERT_TRUE(w().hud.target_preview);
-  EXPECT_EQ(w().hud.target_preview->kind, hud::PreviewKind::LandingBoat);
-  EXPECT_DOUBLE_EQ(w().hud.target_preview->sent, w().hud.attack_preview->troops);
-  EXPECT_FALSE(prompt().line) << "the preview box owns the pointer";
+  const sim::Refusal refused = sim::landing_boat_refusal(m(), me(), beside);
+  ASSERT_TRUE(refused) << "no boat goes on a map of lakes";
+  EXPECT_FALSE(w().hud.attack_preview);
+  EXPECT_FALSE(w().hud.target_preview) << "no landing boat is forecast";
+  EXPECT_EQ(w().hud.aim_refusal, std::string(*refused));
+  ASSERT_TRUE(prompt().line);
+  EXPECT_EQ(prompt().line->text, *refused) << "the pointer says the click's refusal";
   w().input.shift_held = false;
   steps(1);
   EXPECT_FALSE(w().hud.attack_preview) << "free land without Shift is no attack";
   EXPECT_FALSE(w().hud.target_preview);
+  EXPECT_FALSE(w().hud.aim_refusal);
 
-  // Another realm's land that nothing of ours touches: the click sends a landing
-  // boat, and the box says so.
+  // Another realm's land that nothing of ours touches: the click would send a
+  // landing boat, and the pointer tells its refusal as the order would.
   const u16 other = me() == 1 ? 2 : 1;
   const u32 far = open_land();
   sim::testing::claim_rect(s().match, other, far % m().map->width, far / m().map->width, far % m().map->width,
@@ -1543,9 +1554,8 @@ TEST_F(WindowPlay, ThePointerShowsTheAttackItWouldSendAndBorderMarksCoverTheScre
   ASSERT_FALSE(sim::shares_border(m(), me(), other));
   point_at(far);
   steps(1);
-  ASSERT_TRUE(w().hud.target_preview);
-  EXPECT_EQ(w().hud.target_preview->kind, hud::PreviewKind::LandingBoat);
-  EXPECT_EQ(w().hud.target_preview->front_tiles, 0u);
+  EXPECT_FALSE(w().hud.target_preview);
+  EXPECT_EQ(w().hud.aim_refusal, sim::landing_boat_refusal(m(), me(), far).transform([](auto t) { return std::string(t); }));
 
   // The culture marks over the realm's border: with the whole map on the
   // screen, one mark on every k-th border tile.
@@ -1638,6 +1648,9 @@ TEST_F(WindowPlay, CentreBringsTheRealmToTheMiddleWhereverThePointerRests) {
     push_pointer(SDL_MOUSEMOTION, corner);
     steps(1);
     press(SDL_SCANCODE_C);
+    // The key raises the frame's focus request; the frame applies it and clears it.
+    EXPECT_FALSE(w().camera_motion.focus);
+    EXPECT_EQ(w().camera_motion.zoom_target, 300.0f);
     for (int i = 0; i < 3000 && w().camera_motion.zoom_target; ++i) steps(1);
     ASSERT_FALSE(w().camera_motion.zoom_target);
     // The realm's name label, or its start before it has one.
@@ -1702,6 +1715,11 @@ TEST_F(WindowPlayShot, TheHoverFrontIsLitAndAPendingOrderIsMarkedUntilItsTick) {
   };
   const std::vector<hud::PendingMark> marks = window_marks();
   ASSERT_EQ(marks.size(), 1u);
+  // The pointer leaves the window: the chip that follows it (the paused
+  // notice, and once that has faded by the wall clock the hover prompt) would
+  // stand beside the tile next to the mark, over its word.
+  push_window_event(SDL_WINDOWEVENT_LEAVE);
+  steps(1);
   // A frame may reuse the last interface pass under load: shots until one shows
   // the pass that drew the mark.
   int marked = 0;

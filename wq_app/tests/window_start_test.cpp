@@ -58,6 +58,19 @@ TEST(WindowStart, PhoneProfilesFitTheMonitorAndKeepTheirScale) {
   EXPECT_EQ(phone_pixels({-10, 5.5f, 1}), (std::pair<u32, u32>{0, 6}));  // saturated, halves away from zero
 }
 
+// A phone window smaller than the phone's pixels says so and why; one that
+// takes them whole says nothing.
+TEST(WindowStart, APhoneWindowShrunkToItsMonitorSaysSo) {
+  Options o;
+  o.phone = PhoneScreen{914, 411, 2.6f};
+  EXPECT_EQ(phone_fit_note(o, std::pair{2560u, 1220u}),
+            "window: the phone's 2376x1069 pixels do not fit 90% of the width and 85% of the height of the 2560x1220 "
+            "monitor, so the window is 2304x1037, drawn at the phone's scale");
+  EXPECT_EQ(phone_fit_note(o, std::pair{3840u, 2160u}), std::nullopt);
+  EXPECT_EQ(phone_fit_note(o, std::nullopt), std::nullopt) << "no monitor: the phone's pixels unscaled";
+  EXPECT_EQ(phone_fit_note(Options{}, std::pair{800u, 600u}), std::nullopt) << "not a phone";
+}
+
 TEST(WindowStart, AnOffscreenPhoneScaleLiesBetweenOneAndItsDensity) {
   struct Case {
     PhoneScreen phone;

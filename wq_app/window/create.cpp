@@ -86,7 +86,9 @@ void note_no_update_address() {
 
 // The window, its context and surface, the GPU, the GUI, the depth target.
 Result<void> open_window(WindowState& w, const Options& o) {
-  const auto [width, height] = window_size(o, primary_monitor_size());
+  const std::optional<std::pair<u32, u32>> monitor = primary_monitor_size();
+  const auto [width, height] = window_size(o, monitor);
+  if (const std::optional<std::string> note = phone_fit_note(o, monitor)) log::info(LOG_WINDOW, "{}", *note);
   if (auto roaming = platform::roaming_dir()) w.settings_path = *roaming / "settings.json";
   // Without a config folder nothing of the player's is kept: said, once.
   if (!w.settings_path)
@@ -114,6 +116,10 @@ Result<void> open_window(WindowState& w, const Options& o) {
   w.gpu = WQ_TRY(render::open_gpu(*w.instance));
 
   const auto [iw, ih] = w.window->inner_size();
+  // A window system may give a window of its own size: said, so that a run that
+  // asked for one size is not read as having had it.
+  if (const auto [lw, lh] = w.window->logical_size(); !full && (lw != width || lh != height))
+    log::info(LOG_WINDOW, "window: asked for {}x{}, the window system gave {}x{}", width, height, lw, lh);
   const gpu::SurfaceCapabilities caps = surface.capabilities(w.gpu.adapter);
   w.surface_config.format = surface_format(caps);
   w.surface_config.alpha_mode = caps.alpha_modes.front();

@@ -1,12 +1,19 @@
 #include "wq_app/window/frame_timer.h"
 
 namespace wq::app {
+namespace {
+
+constexpr f64 NANOSECONDS_A_TIMESTAMP_TICK = 1.0;
+
+}  // namespace
 
 std::optional<FrameTimer> create_frame_timer() {
   std::optional<render::gpu::TimestampPair> stamps = render::gpu::TimestampPair::create();
   if (!stamps) return std::nullopt;
   FrameTimer t;
   t.stamps = std::move(stamps);
+  // The counter's period: GL's timestamps count nanoseconds.
+  t.period = NANOSECONDS_A_TIMESTAMP_TICK;
   return t;
 }
 

@@ -758,6 +758,19 @@ void hover_upkeep(WindowState& w, u32 tile) {
   const bool unreachable = owner != 0 && !touches_realm(m, tile, realm) && !sim::shares_border(m, realm, owner);
   const bool by_sea = tool == TOOL_LANDING_BOAT || w.input.shift_held || unreachable;
   if (owner == 0 && !by_sea) return;
+  // A landing boat that the click would see refused is not forecast: the
+  // pointer says why instead, from the order's own check.
+  if (by_sea) {
+    std::optional<PlayControls::BoatAsked>& asked = s.controls.boat_asked;
+    if (!asked || asked->tile != tile || asked->tick != m.tick) {
+      const sim::Refusal no = sim::landing_boat_refusal(m, realm, tile);
+      asked = PlayControls::BoatAsked{tile, m.tick, no ? std::optional<std::string>(*no) : std::nullopt};
+    }
+    if (asked->refusal) {
+      w.hud.aim_refusal = asked->refusal;
+      return;
+    }
+  }
   w.hud.attack_preview = view::attack_preview(m, realm, tile, attack_share(w), by_sea, w.frame.seconds);
   w.hud.target_preview = hud::build_target_preview(m, realm, tile, attack_share(w), by_sea);
   if (w.hud.target_preview && by_sea) w.hud.target_preview->trireme = landing_under_pens(m, realm, tile);

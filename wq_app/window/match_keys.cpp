@@ -17,6 +17,7 @@
 #include "wq_base/panic.h"
 #include "wq_hud/campaign/story/flow.h"
 #include "wq_hud/frame/frame.h"
+#include "wq_hud/front/leaderboard/board_upkeep.h"
 #include "wq_hud/front/lobby/net_record.h"
 #include "wq_hud/orders/tool_click.h"
 #include "wq_hud/panels/clock_buttons.h"
@@ -39,6 +40,8 @@
 #include "wq_sim/game/unit.h"
 #include "wq_sim/picks/picks.h"
 #include "wq_sim/space/space.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/widgets/dropdown.h"
 
 namespace wq::app {
 namespace {
@@ -372,12 +375,18 @@ bool press_bar_hotkey(WindowState& w, const hud::KeySheetRow& row) {
 
 BackStep hud_back_step(hud::Hud& hud) {
   BackStep step;
-  if (!hud.back_return) return step;
+  const auto reset_card = [&hud] {
+    hud.card_hover = false;
+    hud.hover_target.reset();
+    hud.ring_focus = 255;
+  };
+  if (!hud.back_return) {
+    if (hud.card_hover) reset_card();
+    return step;
+  }
   const hud::Hud::BackReturn back = *hud.back_return;
   hud.back_return.reset();
-  hud.card_hover = false;
-  hud.hover_target.reset();
-  hud.ring_focus = 255;
+  reset_card();
   step.acted = true;
   if (back.kind == hud::Hud::BACK_TO_UNIT)
     step.select = back.value;
@@ -385,6 +394,26 @@ BackStep hud_back_step(hud::Hud& hud) {
     step.realm_card = static_cast<u16>(back.value);
   return step;
 }
+
+namespace {
+
+// The Escape that the back step answered is kept from the interface's next
+// pass: the page under a layer that the step closed reads Escape as its own
+// Back, and would go back as well on the same press.
+void withhold_escape(WindowState& w) {
+  std::erase_if(w.gui_pass.events, [](const ui::Event& e) {
+    const auto* key = std::get_if<ui::event::Key>(&e);
+    return key != nullptr && key->pressed && key->key == ui::keys::ESCAPE;
+  });
+}
+
+// The sheets of the home page that close themselves on Escape in the
+// interface pass: the Updates sheet and the leaderboard's.
+bool front_sheet_open(const hud::Hud& hud) {
+  return hud.release_notes.sheet_open || hud.board_open || (hud.board && hud.board->sheet_open);
+}
+
+}  // namespace
 
 bool on_escape(WindowState& w, bool match_view) {
   hud::Hud& hud = w.hud;
@@ -397,6 +426,7 @@ bool on_escape(WindowState& w, bool match_view) {
   // The create page's explanation popup of its mode card.
   if (hud.net && hud.net->mode_rules_open) {
     hud.net->mode_rules_open = false;
+    withhold_escape(w);
     return false;
   }
   // A story entry on screen takes Esc: once Esc has been held over it (or it
@@ -416,13 +446,31 @@ bool on_escape(WindowState& w, bool match_view) {
     return false;
   }
   if (!match_view) {
-    // The key sheet over the front page goes first.
+    // Every sheet, card or list open over a page takes Esc before the page
+    // does; the home page's Quit answers only where none is open. An open
+    // choice list goes first (the interface keeps which one is open).
+    if (w.gui && ui::open_dropdown(*w.gui)) {
+      ui::close_dropdown(*w.gui);
+      withhold_escape(w);
+      return false;
+    }
+    // The key sheet over the front page.
     if (hud.open_sheet == KEY_SHEET_PANEL) {
       hud.open_sheet = 0;
+      withhold_escape(w);
       return false;
     }
     // An open culture choice screen takes Esc as its corner button: the page under it stays.
     if (hud.culture_screen) return false;
+    // The Updates sheet and the leaderboard's sheet close on this Escape in
+    // the next interface pass; the home page under them stays.
+    if (front_sheet_open(hud)) return false;
+    // The set-up page's card of the mode's rules, open over its hero card.
+    if (hud.menu_flag && hud.how_open) {
+      hud.how_open = false;
+      withhold_escape(w);
+      return false;
+    }
     // Online: the Join by code section closes, then its typed code goes, then
     // a waiting lobby is left, and last the session itself.
     if (w.online) {
@@ -446,6 +494,8 @@ bool on_escape(WindowState& w, bool match_view) {
     // own state as the Home button does; the campaign page goes back to the
     // single-player page it opens from.
     if (hud.menu_flag && hud.menu_page != 0) {
+      // The page the campaign goes back to reads Escape as its own Back too.
+      if (hud.menu_page == CAMPAIGN_PAGE) withhold_escape(w);
       hud.menu_page = hud.menu_page == CAMPAIGN_PAGE ? SINGLE_PLAYER_PAGE : 0;
       if (hud.menu_page == 0) hud.multiplayer_page_state = 0;
       return false;

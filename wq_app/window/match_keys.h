@@ -37,7 +37,8 @@ bool on_escape(WindowState& w, bool match_view);
 // One step back along the cards: a held return record is taken, the card's
 // hover and focus are reset and the card left behind comes back (a unit's card
 // by its slot, a realm's card by its realm). `acted` is false without a record;
-// then nothing changes and Esc goes on to its next step.
+// then only the card's hover and focus are reset, when the pointer rests on the
+// card's path button, and Esc goes on to its next step.
 struct BackStep {
   bool acted = false;
   std::optional<u32> select;       // the unit slot selected again

@@ -96,7 +96,7 @@ sim::Settings settings_from_choices(sim::Settings s, const game::MatchChoices& c
   const u64 arrival_ticks = c.arrival_secs ? u64{*c.arrival_secs} * 10 : u64{c.arrival_minute} * 600;
   s.outsiders = game::map_mode_plan(c.map, static_cast<u32>(c.resolution), s.mode,
                                     static_cast<u32>(std::min<u64>(arrival_ticks, INT32_MAX)),
-                                    c.strength == sim::OutsiderStrength::Brutal);
+                                    c.strength == sim::Strength::Brutal);
   s.peace_on_arrival = s.mode == sim::Mode::Neighbours && c.peace_on_arrival && !s.vs_ai;
   return s;
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -161,6 +162,15 @@ struct PlayControls {
   std::optional<view::BombAim> bomb_aim;
   // The hover front in force: the realm it faces and the tick it was found at.
   std::optional<std::pair<u16, u32>> hover_front;
+  // The landing boat the pointer last asked about: its tile, the tick and the
+  // refusal a click would meet (none: the boat would go), asked again once
+  // either changes.
+  struct BoatAsked {
+    u32 tile = 0;
+    u32 tick = 0;
+    std::optional<std::string> refusal;
+  };
+  std::optional<BoatAsked> boat_asked;
 };
 
 struct MatchSession {

@@ -43,6 +43,15 @@ std::pair<u32, u32> window_size(const Options& o, std::optional<std::pair<u32, u
   return {round_u32(pw * g), round_u32(ph * g)};
 }
 
+std::optional<std::string> phone_fit_note(const Options& o, std::optional<std::pair<u32, u32>> monitor) {
+  if (!o.phone || !monitor) return std::nullopt;
+  const std::pair<u32, u32> phone = phone_pixels(*o.phone), window = window_size(o, monitor);
+  if (window == phone) return std::nullopt;
+  return fmt::format("window: the phone's {}x{} pixels do not fit 90% of the width and 85% of the height of the "
+                     "{}x{} monitor, so the window is {}x{}, drawn at the phone's scale",
+                     phone.first, phone.second, monitor->first, monitor->second, window.first, window.second);
+}
+
 std::optional<std::pair<u32, u32>> window_min_size(const Options& o) {
   if (o.phone) return std::nullopt;
   std::pair<u32, u32> least{960, 540};
@@ -186,7 +195,7 @@ game::MatchChoices match_choices(const Options& o, const std::optional<LobbyPref
     m.sides = o.vs_ai ? game::Sides::HumansVsAi : o.teams != 0 ? game::Sides::Teams : game::Sides::FreeForAll;
     m.team_count = o.teams;
     m.starting_protection = o.early_grace;
-    m.strength = o.strength.value_or(sim::OutsiderStrength::Scaled);
+    m.strength = o.strength.value_or(sim::Strength::Scaled);
     m.peace_on_arrival = o.peace_on_arrival;
     m.resolution = o.res;
     m.extra_win = o.hegemony;

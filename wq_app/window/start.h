@@ -26,6 +26,9 @@ namespace wq::app {
 // `monitor` is the full rectangle's size of the primary monitor, none when the
 // system lists no monitor.
 std::pair<u32, u32> window_size(const Options& options, std::optional<std::pair<u32, u32>> monitor);
+// The line that says why a `--phone` window is smaller than the phone's pixels
+// (the monitor is too small for them); none when the window takes them whole.
+std::optional<std::string> phone_fit_note(const Options& options, std::optional<std::pair<u32, u32>> monitor);
 
 // The window's least inner size in points: none with `--phone`; 960 x 540, or
 // the size `--size` asked for where it is smaller, so a narrow window can be

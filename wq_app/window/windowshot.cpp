@@ -30,6 +30,9 @@ std::optional<WindowShotCopy> plan_window_shot(const gpu::Device& device, gpu::C
   copy.width = surface_texture.width();
   copy.height = surface_texture.height();
   copy.padded_row = (copy.width + 63) / 64 * 256;
+  // Blue first is a BGRA surface's order; this GPU layer's surfaces are RGBA
+  // (OpenGL's), so the bytes keep their order.
+  copy.swap = false;
   copy.buffer = device.create_buffer({.label = "window shot",
                                       .size = u64{copy.padded_row} * copy.height,
                                       .usage = gpu::BufferUsage::MapRead | gpu::BufferUsage::CopyDst});

@@ -15,7 +15,7 @@ struct WindowShotCopy {
   u32 width = 0;
   u32 height = 0;
   u32 padded_row = 0;  // width x 4 rounded up to a multiple of 256
-  bool swap = false;   // blue stored first (never on GL)
+  bool swap = false;   // blue stored first
 };
 
 // Records the copy of the whole surface texture into a new buffer, after the

@@ -40,7 +40,6 @@ void centre_on_realm(WindowState& w, bool face_north) {
     w.camera.yaw = 0.0f;
     return;
   }
-  constexpr f32 CENTRED_DISTANCE = 300.0f;
   if (w.session && w.session->local_realm) {
     const MatchSession& s = *w.session;
     const u16 realm = *s.local_realm;
@@ -52,14 +51,17 @@ void centre_on_realm(WindowState& w, bool face_north) {
       at = render::GroundPoint{static_cast<f32>(tile % s.match.map->width) + 0.5f,
                                static_cast<f32>(tile / s.match.map->width) + 0.5f};
     }
+    // The frame's focus request brings the camera there, flying to distance
+    // 300, once the view is fed.
     if (at) {
-      focus_camera_on(w, at->x, at->z, CENTRED_DISTANCE);
+      w.camera_motion.focus = at;
       return;
     }
   }
   if (w.session) {
     const sim::TileMap& map = *w.session->match.map;
     w.camera = render::fit_camera(static_cast<f32>(map.width), static_cast<f32>(map.height));
+    w.camera_motion.focus.reset();
   }
 }
 

@@ -26,8 +26,9 @@ void pan_camera(WindowState& w, ui::Pos2 from, ui::Pos2 to);
 // times the current target (or distance), within 8..3000.
 void wheel_zoom(WindowState& w, f32 lines);
 // The camera on the local realm: with `face_north` only turned to face north;
-// else onto the realm's name label, or its start tile, flying to distance 300;
-// without either (or a local realm) fitted to the whole map.
+// else the frame's focus request on the realm's name label, or its start
+// tile (the camera flies there, to distance 300); without either (or a local
+// realm) fitted to the whole map.
 void centre_on_realm(WindowState& w, bool face_north);
 // The HUD's selected unit is one of the local realm's live warships.
 bool selected_own_warship(const WindowState& w);

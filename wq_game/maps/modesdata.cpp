@@ -78,7 +78,7 @@ std::optional<sim::Outsiders> map_mode_plan(std::string_view map, u32 grid, sim:
   if (mode != sim::Mode::Neighbours) return std::nullopt;
   const SharedModes modes = cached_map_modes(map).first;
   if (!modes->neighbours) return std::nullopt;
-  return sim::modes::neighbours_plan(*modes->neighbours, arrival_ticks, brutal, grid);
+  return sim::modes::outsiders_plan(*modes->neighbours, arrival_ticks, brutal, grid);
 }
 
 // ---------------------------------------------------------------- nations left in the Neighbours mode

@@ -33,7 +33,7 @@ struct MatchChoices {
   bool starting_protection = false;
   bool cultures = true;
   bool deal = false;
-  sim::OutsiderStrength strength = sim::OutsiderStrength::Scaled;
+  sim::Strength strength = sim::Strength::Scaled;
   bool peace_on_arrival = false;
   sim::Resolution resolution = sim::Resolution::Full;
   bool extra_win = false;

@@ -54,7 +54,8 @@ std::string bomb_hits_hover() {
 }
 
 
-f64 siege_ratio(const sim::StrongholdView& v) { return v.besieging_troops / std::max(v.defenders, 1.0); }
+// Adding +0 shows a keep without besiegers (its sum is −0) at 0.0.
+f64 siege_ratio(const sim::StrongholdView& v) { return v.besieging_troops / std::max(v.defenders, 1.0) + 0.0; }
 
 bool bunker_moved_of(const sim::Match& m, u16 realm) {
   const sim::LeaderRecord* e = sim::leader_entry_of(m, realm);

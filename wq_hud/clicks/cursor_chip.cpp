@@ -41,7 +41,7 @@ void cursor_chip(ui::Context& ctx, Hud& hud, std::string_view text, std::array<u
   p.rect(box, ui::CornerRadius::same(10), ui::Color32::from_rgb(16, 20, 32), {0, ink});
   p.rect_stroke(box.shrink(0.75f), ui::CornerRadius::same(10), {1.5f, ink});
   if (!text.empty()) p.galley({box.min.x + CHIP_MARGIN.x, box.min.y + CHIP_MARGIN.y}, galley, ink);
-  ui::register_anchor_rect(ctx, "pointer_chip", box);
+  ui::register_anchor_rect(ctx, POINTER_CHIP_AREA, box);
 }
 
 }  // namespace wq::hud

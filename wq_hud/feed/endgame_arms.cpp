@@ -35,6 +35,10 @@ std::string_view win_suffix(u8 reason) {
 }
 
 void game_over(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::GameOver& e) {
+  // The decision is news to a player who put the card of an earlier end away
+  // (an eliminated or surrendered realm that chose "Keep watching"): its card
+  // comes back once, with the result.
+  hud.end_card_dismissed = false;
   if (m.end_reason == static_cast<u8>(sim::WinReason::Fell)) {
     push_feed_message(hud, game::fell_text(m.map->name), arms::INK_RED, turn.now, FeedPriority::Yours);
     return;

@@ -28,6 +28,7 @@ constexpr std::string_view NATIONS_AT_PEACE = "nations and you are at peace";
 constexpr std::string_view AT_PEACE_WITH_THEM = "you are at peace with them";
 constexpr std::string_view JAMMED = "your country is jammed";
 constexpr std::string_view START_GRACE = "they are in their start grace";
+constexpr std::string_view NO_FREE_LAND = "no free land";
 // A nation's focus notices come at most once a minute per pair.
 constexpr u32 FOCUS_NOTICE_TICKS = 600;
 
@@ -95,7 +96,11 @@ void refusal_note_arm(Hud& hud, const sim::Match& m, const FeedTurn& turn, const
     std::string text = game::invader_wording(match_has_invaders(m), r->reason);
     told = {text, text};
   }
-  set_refusal_caption(hud, told.note, turn.now);
+  // The note stands at the pointer as the answer to what the player aimed at;
+  // "no free land" answers only the game's own Keep expanding (no order of the
+  // player's is refused so), which asks again every two seconds: it is told in
+  // the list alone, not over whatever the pointer rests on.
+  if (r->reason != NO_FREE_LAND) set_refusal_caption(hud, told.note, turn.now);
   push_feed_message(hud, std::move(told.line), arms::INK_RED, turn.now, FeedPriority::Yours);
 }
 

@@ -265,6 +265,13 @@ void war_board_window(ui::Context& ctx, Hud& hud, const HudInput& input, u16 rea
     place.height = c.card_baseline - c.column_top;
     place.left = true;
   }
+  // Still too short for its head (a tall stack over a short screen): the
+  // board rises over the stack's foot, standing over it, instead of running
+  // down over the dock's top edge as an empty strip.
+  if (!place.left && place.height < BOARD_HEAD_LEAST) {
+    place.top = std::max(std::min(place.top, bottom - BOARD_HEAD_LEAST), screen.min.y + 12);
+    place.height = std::max(0.0f, bottom - place.top);
+  }
   place.allowance = c.war_board_room > 0 ? c.war_board_room : place.height;
   place.above = hud.top_right_stack.max.y;
   war_board_panel(ctx, hud, input, realm, actions, place);

@@ -204,13 +204,32 @@ struct EffectsPainter {
   }
   // The frame's tag texts laid out once each: the same tag stands over many realms.
   std::vector<std::pair<std::string, std::shared_ptr<const ui::Galley>>> laid_out;
+  // The screen in the layer's coordinates: a tag whose mark stands near an
+  // edge is kept whole inside it, never cut by the window's edge.
+  ui::Rect bounds = ui::Rect::everything();
   ui::Rect tag(ui::Pos2 at, std::string_view text, ui::Color32 outline) {
     auto known = std::ranges::find(laid_out, text, [](const auto& e) { return std::string_view(e.first); });
     if (known == laid_out.end()) {
       laid_out.emplace_back(std::string(text), p.layout_no_wrap(std::string(text), ui::display_font(11), ui::LIGHT_TEXT));
       known = std::prev(laid_out.end());
     }
-    return place_mark_label(p, avoided, at, known->second, outline);
+    // Clear of the panels first; a tag that this moves off the screen (a
+    // panel under the window's edge) comes back inside it, below the panel
+    // it would meet there.
+    ui::Rect box = clear_of(ui::Rect::from_center_size(at, known->second->size() + ui::Vec2{12, 5}), avoided);
+    const auto into = [&](ui::Rect b) {
+      const ui::Rect inner = bounds.shrink(2);
+      if (inner.width() < b.width() || inner.height() < b.height()) return b;
+      return b.translate({std::clamp(b.min.x, inner.min.x, inner.max.x - b.width()) - b.min.x,
+                          std::clamp(b.min.y, inner.min.y, inner.max.y - b.height()) - b.min.y});
+    };
+    if (const ui::Rect inside = into(box); inside != box) {
+      box = inside;
+      for (const ui::Rect& r : avoided)
+        if (const ui::Rect o = r.expand(3); o.intersects(box)) box = into(box.translate({0, o.max.y - box.min.y}));
+    }
+    static const std::vector<ui::Rect> nothing_more;
+    return place_mark_label(p, nothing_more, box.center(), known->second, outline);
   }
 };
 
@@ -269,6 +288,8 @@ void culture_effects_layer(ui::Context& ctx, const EffectsFrame& f) {
   }
   std::vector<ui::Rect> reduit_tags;
   EffectsPainter e{p, avoided, {}};
+  const f32 zoom = ui::hud_zoom(ctx);
+  e.bounds = ui::Rect{{screen.min.x * zoom, screen.min.y * zoom}, {screen.max.x * zoom, screen.max.y * zoom}};
   const f32 c = 0.5f + 0.5f * std::sin(3 * f.seconds);
 
   // A realm that just served Dates and Milk: rings spreading over a disc as

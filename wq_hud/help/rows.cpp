@@ -103,6 +103,10 @@ void mode_help_card(ui::Ui& ui, u8 mode, std::string_view note, std::optional<st
   const ui::Color32 body = greyed ? HELP_DIM : HELP_BODY;
   const ui::Response card = ui::panel_frame_show(style, ui, [&](ui::Ui& inner) {
     mode_card_content(inner, mode, greyed, title, body, target, note);
+    // Every card takes the page's whole width, however long its lines: the
+    // cards stand as one column, not ragged by their texts.
+    const f32 bottom = inner.min_rect().max.y;
+    inner.advance_cursor_after_rect(ui::Rect{{inner.max_rect().min.x, bottom}, {inner.max_rect().max.x, bottom}});
   });
   if (target && mode < 7 && *target == HELP_MODE_NAMES[mode]) outline_help_target(ui, card.rect());
 }

@@ -8,6 +8,7 @@
 #include "wq_game/texts/teamsides.h"
 #include "wq_hud/labels/count_labels.h"
 #include "wq_hud/labels/jersey.h"
+#include "wq_hud/prompts/cursor_chip.h"
 #include "wq_hud/prompts/realm_queries.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/game/air_record.h"
@@ -479,7 +480,12 @@ std::optional<FittedLabel> fit_label(ui::Context& ctx, const RealmLabelInputs& i
   const ui::Pos2 at{c.x, c.y};
   if (!forced && std::any_of(placed.begin(), placed.end(), [&](const ui::Rect& r) { return r.expand(3).contains(at); }))
     return std::nullopt;
-  if (std::any_of(in.avoid.begin(), in.avoid.end(), [&](const ui::NamedRect& a) { return a.rect.contains(at); }))
+  // The player's own label keeps its place under the chip that follows the
+  // pointer (the chip is drawn over it): it would shrink or go whenever the
+  // pointer came near, and the tags placed after it take the room it leaves.
+  const auto avoided = [&](const ui::NamedRect& a) { return !(c.you && a.name == POINTER_CHIP_AREA); };
+  if (std::any_of(in.avoid.begin(), in.avoid.end(),
+                  [&](const ui::NamedRect& a) { return avoided(a) && a.rect.contains(at); }))
     return std::nullopt;
   std::vector<LabelStyle> styles{c.style};
   if (c.style == LabelStyle::Full && !c.tribe) {
@@ -493,8 +499,8 @@ std::optional<FittedLabel> fit_label(ui::Context& ctx, const RealmLabelInputs& i
     const ui::Rect& u = l.union_rect;
     const bool clear = std::none_of(placed.begin(), placed.end(), [&](const ui::Rect& r) { return collides_with_gap(r, u); });
     const bool on_screen = label_inside(u, screen);
-    const bool off_panels =
-        std::none_of(in.avoid.begin(), in.avoid.end(), [&](const ui::NamedRect& a) { return touches(a.rect, u); });
+    const bool off_panels = std::none_of(in.avoid.begin(), in.avoid.end(),
+                                         [&](const ui::NamedRect& a) { return avoided(a) && touches(a.rect, u); });
     if (!off_panels || (!forced && (!clear || !on_screen))) continue;
     return FittedLabel{c, style, std::move(l)};
   }

@@ -65,6 +65,13 @@ std::string erase_all(std::string text, std::string_view cut) {
   return text;
 }
 
+// A realm eliminated (no longer seated or alive) mourns no Leader and waits
+// for no Sister: its fall is the end of his line's story.
+bool out_of_the_match(const sim::Match& m, u16 realm) {
+  const sim::Realm& r = m.players[realm];
+  return !r.seated || !r.alive;
+}
+
 // The touch row height while the stored metrics are the touch layout's.
 std::optional<f32> touch_row_height(const ui::Ui& ui) {
   const std::optional<ui::UiMetrics> m = ui::ui_metrics(ui.ctx());
@@ -91,7 +98,7 @@ std::string culture_chip_hover(const sim::Match& m, u8 culture, const sim::Cultu
 std::optional<LeaderStateTag> leader_state_tag(const sim::Match& m, u16 realm) {
   if (realm >= m.players.size()) return std::nullopt;
   const sim::LeaderRecord* e = sim::leader_entry_of(m, realm);
-  if (!e) return std::nullopt;
+  if (!e || out_of_the_match(m, realm)) return std::nullopt;
   const std::string& name = m.players[realm].name;
   // Mourning follows the Leader's death only: the protection of a living
   // Leader is no mourning.
@@ -115,6 +122,7 @@ std::optional<LeaderLine> leader_line(const sim::Match& m, u16 realm) {
   const sim::LeaderRecord* e = sim::leader_entry_of(m, realm);
   if (!e) return std::nullopt;
   if (line_has_ended(*e)) return LeaderLine{"LINE ENDED", "The Sister died: the realm collapsed.", ui::ALERT_RED};
+  if (out_of_the_match(m, realm)) return std::nullopt;
   if (mourning_ticks(m, *e) > 0) {
     const std::optional<LeaderStateTag> tag = leader_state_tag(m, realm);
     if (tag) return LeaderLine{tag->long_label, tag->hover, ui::ALERT_RED};

@@ -25,13 +25,9 @@ f32 mode_page_gap(f32 s) { return std::round(6 * s * 32) / 32; }
 void phone_mode_page(ui::Ui& ui, const ModePageInputs& in) {
   const ui::Rect page = ui::Rect::from_min_size(ui.available_rect_before_wrap().min, {in.width, in.height});
   ui::Ui body = ui.child_ui_with_id(page, ui::Layout::top_down(ui::Align::Min), ui::Id::make("phone_mode_page"));
-  const std::string title(game::mode_name(in.mode));
-  const ui::Rect t = ui::Label(ui::LayoutJob::simple(title, ui::display_font(20 * in.s), ui::Color32::from_rgb(242, 244, 248),
-                                                    std::numeric_limits<f32>::infinity()))
-                        .wrap(false)
-                        .ui(body)
-                        .rect();
-  const f32 top = t.max.y + mode_page_gap(in.s);
+  // The page stands in the pause window, whose title is the mode's name while
+  // the rules card is open: the page does not say the name a second time.
+  const f32 top = page.min.y + mode_page_gap(in.s);
   const ui::Rect room{{page.min.x, top}, {page.min.x + std::max(in.width, 1.0f), std::max(page.max.y, top + 20)}};
   ui::vertical_scroll_area(body, room, ui::Id::make("phone_how"), [&](ui::Ui& inner) {
     mode_rules_sheet_body(inner, in.width, in.s, in.mode, in.map, in.close);

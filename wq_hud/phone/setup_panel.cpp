@@ -1014,16 +1014,16 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       const ui::Rect row = phone_row_rect(grid, y, grid.h);
       phone_row_label(ui, phone_label_rect(grid, row), "STRENGTH", s);
       const ui::Rect control = phone_control_rect(grid, row);
-      const bool brutal = c.strength == sim::OutsiderStrength::Brutal;
+      const bool brutal = c.strength == sim::Strength::Brutal;
       const std::vector<ChipEntry<bool>> chips{{"Scaled", std::nullopt, false, !brutal, false},
                                                {"Brutal", std::nullopt, false, brutal, true}};
       const f32 span = phone_chips_natural_span(ui, chips, s);
       const auto [v, used] = phone_panel_row(ui, control, "strength", ctx.editable, s, [&](ui::Ui& r) {
         return phone_chip_row(r, s, grid.h, chips, 1, ctx.hud->panel_toast, false, control.width());
       });
-      if (v) c.strength = *v ? sim::OutsiderStrength::Brutal : sim::OutsiderStrength::Scaled;
+      if (v) c.strength = *v ? sim::Strength::Brutal : sim::Strength::Scaled;
       phone_side_note(ui, control, span,
-                      invader_strength_texts(c.map, c.strength == sim::OutsiderStrength::Brutal, static_cast<u8>(c.arrival_minute),
+                      invader_strength_texts(c.map, c.strength == sim::Strength::Brutal, static_cast<u8>(c.arrival_minute),
                                              c.difficulty != sim::Difficulty::Easy),
                       s);
       y = row.max.y + grid.g;

@@ -75,7 +75,7 @@ SetupSummary rules_summary(const game::MatchChoices& c, u32 nation_limit) {
     }
   } else if (mode == game::MODE_OUTSIDE_THREAT) {
     pieces.push_back(fmt::format("Arrive {}", minutes_clock_text(c.arrival_minute)));
-    pieces.emplace_back(c.strength == sim::OutsiderStrength::Brutal ? "Brutal" : "Scaled");
+    pieces.emplace_back(c.strength == sim::Strength::Brutal ? "Brutal" : "Scaled");
     if (c.peace_on_arrival && c.sides != game::Sides::HumansVsAi) pieces.emplace_back("peace on arrival");
   } else {
     pieces.push_back(fmt::format("Bell at {}", minutes_clock_text(sim::mode_match_minutes(mode, c.map))));

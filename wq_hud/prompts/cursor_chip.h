@@ -18,6 +18,8 @@ class Context;
 
 namespace wq::hud {
 
+// The name the chip's box is listed under among the frame's panels.
+inline constexpr std::string_view POINTER_CHIP_AREA = "pointer_chip";
 
 // The chip's box for a galley of `text` size beside the pointer; the pointer
 // and the screen are in the chip layer's (zoomed) coordinates.

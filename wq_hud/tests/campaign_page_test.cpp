@@ -317,6 +317,12 @@ TEST_F(CampaignPage, WithNoChaptersEveryTextInItsOrderAtTwoSizes) {
     const ui::WidgetReport* card = find("Continue");
     ASSERT_TRUE(card);
     EXPECT_FALSE(card->info.enabled) << "no chapter to start";
+    // The speed's chips stand centred under their centred caption.
+    const ui::WidgetReport* caption = find("Story speed");
+    const ui::WidgetReport* slow = find("Slow");
+    const ui::WidgetReport* fast = find("Fast");
+    ASSERT_TRUE(caption && slow && fast);
+    EXPECT_NEAR((slow->rect.min.x + fast->rect.max.x) / 2, caption->rect.center().x, 2.0f) << size.x;
   }
 }
 

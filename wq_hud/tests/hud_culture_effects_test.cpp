@@ -322,6 +322,34 @@ TEST_F(CultureEffectsLayer, TheTagsTexts) {
   EXPECT_EQ(count("SILO"), 1u);
 }
 
+// A mark near the window's edge (a realm at the top of the view, or one whose
+// tag a panel there would push off the screen) keeps its tag whole inside the
+// window, never cut by the edge, and clear of the panel.
+TEST_F(CultureEffectsLayer, ATagNearAnEdgeStaysWholeInTheWindow) {
+  marks_ = {{.kind = 0, .at = {300, 2}, .tile_scale = 1, .seconds = 4.2f, .realm = 2, .item = 4},
+            {.kind = 4, .at = {1279, 700}, .realm = 1, .item = 5},
+            {.kind = 0, .at = {150, 60}, .tile_scale = 1, .seconds = 9, .realm = 1, .item = 4}};
+  avoided_ = {ui::Rect{{12, 12}, {370, 160}}};  // a realm panel in the top-left corner
+  std::vector<ui::Rect> boxes;
+  for (int i = 0; i < 2; ++i)
+    h_.frame_ctx([&](ui::Context& ctx) {
+      culture_effects_layer(ctx, {.match = &m_, .marks = marks_, .anchors = anchors_, .unit_marks = units_,
+                                  .avoided = avoided_, .seconds = 0, .camera_distance = 1000});
+      boxes.clear();
+      for (const ui::ClippedShape& s : ctx.graphics().list({ui::Order::Background, ui::Id::make("culture_effects")}))
+        if (const auto* t = std::get_if<ui::TextShape>(&s.shape))
+          boxes.push_back(ui::Rect::from_min_size(t->pos, t->galley->size()));
+    });
+  ASSERT_EQ(boxes.size(), 3u);
+  for (const ui::Rect& b : boxes) {
+    EXPECT_GE(b.min.x, 0.0f);
+    EXPECT_GE(b.min.y, 0.0f);
+    EXPECT_LE(b.max.x, 1280.0f);
+    EXPECT_LE(b.max.y, 720.0f);
+    EXPECT_FALSE(b.intersects(avoided_[0])) << "clear of the panel";
+  }
+}
+
 TEST_F(CultureEffectsLayer, AReduitsCountdownRoundsUp) {
   struct Case {
     u32 ticks_left;

@@ -492,6 +492,27 @@ TEST_F(HelpCard, AColouredTextRowAndTheModeCardsNote) {
   }
 }
 
+// The Modes page's cards stand as one column: each takes the page's whole
+// width, a short card (a mode still to come) as wide as a long one.
+TEST_F(HelpCard, TheModeCardsTakeThePagesWholeWidth) {
+  ui::Rect page;
+  draw([&](ui::Ui& ui) {
+    page = ui.max_rect();
+    mode_help_card(ui, 1, {}, std::nullopt, false);
+    mode_help_card(ui, 5, {}, std::nullopt, true);
+  });
+  std::vector<ui::Rect> cards;
+  for (const ui::ClippedShape& c : h_->ctx().graphics().list({ui::Order::Background, ui::Id::make("root")}))
+    if (const auto* r = std::get_if<ui::RectShape>(&c.shape);
+        r && (r->fill == ui::Color32::from_rgb(30, 37, 54) || r->fill == ui::Color32::from_rgb(20, 24, 34)))
+      cards.push_back(r->rect);
+  ASSERT_EQ(cards.size(), 2u);
+  for (const ui::Rect& card : cards) {
+    EXPECT_FLOAT_EQ(card.min.x, page.min.x);
+    EXPECT_NEAR(card.max.x, page.max.x, 1.0f);
+  }
+}
+
 TEST_F(HelpCard, AnIndentedParagraphStartsAtItsIndentAndWrapsInTheRest) {
   const std::string text =
       "Take their land back: it slows their growth, and their land is dear to take while their army is big.";

@@ -11,6 +11,7 @@
 #include "wq_hud/input.h"
 #include "wq_hud/labels/jersey.h"
 #include "wq_hud/labels/realm_labels.h"
+#include "wq_hud/prompts/cursor_chip.h"
 #include "wq_hud/prompts/realm_queries.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/cultures/cultures.h"
@@ -242,6 +243,32 @@ TEST_F(RealmLabels, YourLabelTriesSmallerStylesBesideAPanel) {
                  h.rect.max.y >= below.min.y)
         << "no label runs under a panel";
     EXPECT_GE(h.rect.max.y, 300.0f) << "not raised over the bar";
+  }
+}
+
+// The chip that follows the pointer is drawn over the labels: the player's
+// own label keeps its Full place under it, also with the chip over its
+// anchor, where another realm's label keeps off it as off a panel.
+TEST_F(RealmLabels, YourLabelKeepsItsPlaceUnderThePointersChip) {
+  local_ = 1;
+  m_.players[1].tiles = 400;
+  m_.players[2].tiles = 400;
+  const ui::Rect full = measure(1, LabelStyle::Full);  // at (200, 300)
+  const ui::Rect other = measure(2, LabelStyle::Full);  // at (640, 300)
+  anchors_ = {{200, 1, 300}, {640, 2, 300}};
+  const ui::Rect over_theirs{{other.min.x, other.min.y - 30}, {other.max.x, other.min.y + 2}};
+  avoid_ = {{"realm", over_theirs}};
+  const std::optional<LabelHit> beside_a_panel = hit_of(run(), 2);
+  ASSERT_NE(beside_a_panel.transform([](const LabelHit& h) { return h.style; }), LabelStyle::Full);
+  for (const ui::Rect chip : {ui::Rect{{full.min.x, full.max.y - 4}, {full.max.x + 200, full.max.y + 30}},
+                              ui::Rect{{190, 290}, {300, 320}}}) {
+    avoid_ = {{std::string(POINTER_CHIP_AREA), chip}, {std::string(POINTER_CHIP_AREA), over_theirs}};
+    const std::vector<LabelHit> hits = run();
+    const std::optional<LabelHit> you = hit_of(hits, 1);
+    ASSERT_TRUE(you);
+    EXPECT_EQ(you->style, LabelStyle::Full);
+    EXPECT_EQ(you->rect, full) << "in its place";
+    EXPECT_EQ(hit_of(hits, 2), beside_a_panel) << "another realm's label keeps off the chip";
   }
 }
 

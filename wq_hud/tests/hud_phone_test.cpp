@@ -1135,13 +1135,14 @@ TEST_F(PhoneHarness, TheWarCount) {
   EXPECT_EQ(war_count(), "1") << "the one attack on the realm";
 }
 
-// The mode page: its title's gap under it.
+// The mode page: the gap over its card.
 TEST(PhoneModePage, TheGapUnderTheTitle) {
   EXPECT_FLOAT_EQ(mode_page_gap(1.5f), 9);
   EXPECT_FLOAT_EQ(mode_page_gap(1), 6);
 }
 
-// The mode page's title: the mode's name laid out as a label, near-white.
+// The mode page names its mode once: the pause window's title carries the
+// name, the page under it does not repeat it.
 TEST(PhoneModePage, TheTitleLabel) {
   ui::testing::Harness h{ui::Vec2{640, 480}};
   ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
@@ -1156,8 +1157,7 @@ TEST(PhoneModePage, TheTitleLabel) {
   for (const ui::LayerId& layer : h.ctx().graphics().layer_ids())
     for (const auto& c : h.ctx().graphics().list(layer))
       if (const auto* t = std::get_if<ui::TextShape>(&c.shape); t && t->galley->job->text == "Outside Threat") title = t;
-  ASSERT_NE(title, nullptr);
-  EXPECT_EQ(title->galley->job->sections.front().format.color, ui::Color32::from_rgb(242, 244, 248));
+  EXPECT_EQ(title, nullptr);
   EXPECT_FALSE(close);
 }
 

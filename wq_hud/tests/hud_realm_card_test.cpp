@@ -362,6 +362,14 @@ TEST(LeaderStateTag, MourningOnlyAfterTheLeadersDeath) {
     EXPECT_EQ(tag ? std::optional(tag->long_label) : std::nullopt, c.tag) << c.name;
     const std::optional<LeaderLine> line = leader_line(m, 2);
     EXPECT_EQ(line ? std::optional(line->label) : std::nullopt, c.line) << c.name;
+    // Eliminated: no mourning and no Sister to wait for; an ended line is still told.
+    m.players[2].alive = false;
+    m.players[2].seated = false;
+    EXPECT_FALSE(leader_state_tag(m, 2)) << c.name << ", eliminated";
+    const std::optional<LeaderLine> after = leader_line(m, 2);
+    EXPECT_EQ(after ? std::optional(after->label) : std::nullopt,
+              c.line == "LINE ENDED" ? c.line : std::optional<std::string>())
+        << c.name << ", eliminated";
   }
 }
 

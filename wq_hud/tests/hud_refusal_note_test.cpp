@@ -104,6 +104,9 @@ TEST_F(RefusalNote, TheNoteAndTheLineOfEachRefusal) {
        "the neighbours' land cannot be taken yet", "the neighbours' land cannot be taken yet",
        "the neighbours' land cannot be taken yet"},
       {"the culture already chosen", none, "your culture is already chosen", std::nullopt, std::nullopt},
+      // Keep expanding's own refusal, every two seconds with no land left: the
+      // list tells it, the pointer's chip does not.
+      {"no free land for Keep expanding", none, "no free land", std::nullopt, "no free land"},
   };
   for (const NoteCase& c : cases) {
     SCOPED_TRACE(c.name);

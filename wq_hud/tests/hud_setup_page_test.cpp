@@ -553,7 +553,7 @@ TEST_F(SetupPage, OutsideThreatsRulesRowsTakeTheirChoices) {
   }
   EXPECT_TRUE(told) << when;
   click(WidgetType::SelectableLabel, "Brutal");
-  EXPECT_EQ(hud_.match_choices.strength, sim::OutsiderStrength::Brutal);
+  EXPECT_EQ(hud_.match_choices.strength, sim::Strength::Brutal);
   click(WidgetType::SelectableLabel, "On");
   EXPECT_TRUE(hud_.match_choices.peace_on_arrival);
   hud_.match_choices.sides = game::Sides::HumansVsAi;

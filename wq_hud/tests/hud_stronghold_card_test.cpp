@@ -161,6 +161,8 @@ TEST(StrongholdCard, TheSiegeStatusLine) {
       {"falling back", 1'500, 1'000, 100, "Siege falling back 1.5 : 1 \u00b7 0:50 left at 2 : 1"},
       {"no siege yet", 1'500, 1'000, 0, "Besiegers at 1.5 : 1; 2 : 1 lays a siege"},
       {"no defenders count as one", 3, 0, 595, "Besieged 3.0 : 1 \u00b7 falls in 0:01"},
+      {"the besiegers gone: the empty sum's -0", -0.0, 1'000, 100,
+       "Siege falling back 0.0 : 1 \u00b7 0:50 left at 2 : 1"},
   };
   for (const Case& c : cases) {
     sim::StrongholdView v;

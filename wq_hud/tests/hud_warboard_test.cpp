@@ -8,6 +8,7 @@
 #include "wq_sim/cultures/cultures.h"
 
 #include "wq_hud/cultures/card_lines.h"
+#include "wq_hud/frame/columns.h"
 #include "wq_hud/frame/opening.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/panels/realm_panel.h"
@@ -1071,6 +1072,36 @@ TEST_F(WarBoardDrawn, WithoutRoomForTheFirstRowTheBoardKeepsToItsColumn) {
   EXPECT_TRUE(hud_.show_every_row);
   board_frames(place, 2);
   EXPECT_LE(hud_.war_board_rect->max.y, place.top + place.height + 0.5f);
+}
+
+// A top-right stack that leaves under it less than the board's head needs
+// (or nothing at all): the board rises over the stack's foot and stands over
+// it, its head whole above the column's bottom, never as a strip over the
+// dock's top edge.
+TEST_F(WarBoardDrawn, AColumnTooShortForItsHeadRaisesTheBoardOverTheStack) {
+  stage();
+  for (const f32 stack_bottom : {500.0f, 530.0f, 560.0f}) {
+    hud_ = new_hud({}, {}, false);
+    hud_.top_right_stack = ui::Rect{{900, 12}, {1268, stack_bottom}};
+    hud_.columns = ColumnPlacement{.column_top = 200, .card_baseline = 537, .right_left = 894,
+                                   .right_top = stack_bottom + 12, .dispatch_room = 95, .right_bottom = 537,
+                                   .realm_card_room = 200, .war_board_room = 95};
+    for (int i = 0; i < 3; ++i) {
+      HudInput in;
+      in.match = &m_;
+      in.local_realm = u16{1};
+      in.front_points = fronts_;
+      h_.frame_ctx([&](ui::Context& ctx) {
+        actions_.clear();
+        war_board_window(ctx, hud_, in, 1, actions_);
+      });
+    }
+    ASSERT_TRUE(hud_.war_board_rect) << stack_bottom;
+    EXPECT_LE(hud_.war_board_rect->max.y, 537.5f) << stack_bottom;
+    EXPECT_LT(hud_.war_board_rect->min.y, stack_bottom) << stack_bottom << ": over the stack's foot";
+    EXPECT_TRUE(shows("1 on you")) << stack_bottom;
+    EXPECT_TRUE(h_.report(WidgetType::Label, "+3 more")) << stack_bottom << ": the rows are offered";
+  }
 }
 
 // Through the HUD's own frame at the screen sizes a desktop player meets, the

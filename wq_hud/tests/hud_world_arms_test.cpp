@@ -558,6 +558,18 @@ TEST_F(WorldArms, YourWholeWorldBringsTheEndCardBack) {
   EXPECT_FALSE(hud_.end_card_dismissed);
 }
 
+// The decision of a match brings the end card back to a player who put an
+// earlier one away ("Keep watching" after an elimination), with or without a
+// realm of its own.
+TEST_F(WorldArms, TheDecisionBringsTheEndCardBack) {
+  for (const std::optional<u16> local : {std::optional<u16>{1}, std::optional<u16>{}}) {
+    hud_ = new_hud({}, {}, false);
+    hud_.end_card_dismissed = true;
+    feed({ev::GameOver{2}}, 1, local);
+    EXPECT_FALSE(hud_.end_card_dismissed) << local.has_value();
+  }
+}
+
 // ---- nukes
 
 TEST_F(WorldArms, NukeLaunchesByWhoAndAtWhom) {

@@ -315,8 +315,9 @@ TEST_F(PauseHostTest, TheDesktopRulesCardScrollsByTheKeys) {
   EXPECT_GT(back->rect.max.y, 640);
 }
 
-// On the phone the window shows the mode's own page: its title over the card
-// in the page's scroll area, whose Back puts the card away.
+// On the phone the window shows the mode's own page: the window's title names
+// the mode once, over the card in the page's scroll area, whose Back puts the
+// card away.
 TEST_F(PauseHostTest, ThePhoneShowsTheModesPageInItsWindow) {
   phone_layout();
   match_.settings.mode = sim::Mode::Doomsday;
@@ -324,9 +325,9 @@ TEST_F(PauseHostTest, ThePhoneShowsTheModesPageInItsWindow) {
   hud_.mode_rules_open = true;
   settle();
   EXPECT_TRUE(h_.ctx().data().get_temp<ui::ScrollState>(ui::Id::make("phone_how")).has_value());
-  // The window's title and the page's: the card below them is the compact one, with no heading of its own.
+  // The window's title alone: the page and its compact card under it carry no heading of their own.
   const auto& widgets = h_.last().platform_output.widgets;
-  EXPECT_EQ(std::ranges::count_if(widgets, [](const ui::WidgetReport& w) { return w.info.label == "Doomsday"; }), 2);
+  EXPECT_EQ(std::ranges::count_if(widgets, [](const ui::WidgetReport& w) { return w.info.label == "Doomsday"; }), 1);
   const ui::WidgetReport* back = h_.report(WidgetType::Button, "Back");
   ASSERT_TRUE(back);
   EXPECT_EQ(back->layer.id, ui::Id::make("pause"));

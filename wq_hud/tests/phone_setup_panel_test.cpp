@@ -163,7 +163,7 @@ TEST_F(PhoneSetupPanel, ThePanesTextsByMode) {
   const std::vector<std::string> clock = mode_clock_summary("europe", 15);
   EXPECT_TRUE(std::ranges::any_of(clock, [&](const std::string& t) { return std::ranges::find(labels, t) != labels.end(); }));
   tap(WidgetType::SelectableLabel, "Brutal");
-  EXPECT_EQ(setup_.strength, sim::OutsiderStrength::Brutal);
+  EXPECT_EQ(setup_.strength, sim::Strength::Brutal);
   const std::vector<std::string> strong = invader_strength_texts("europe", true, 15, true);
   const std::vector<std::string> now = texts(WidgetType::Label);
   EXPECT_TRUE(std::ranges::any_of(strong, [&](const std::string& t) { return std::ranges::find(now, t) != now.end(); }));

@@ -119,7 +119,7 @@ TEST(PhoneSetupTexts, TheSummariesLongestFirst) {
 
   game::MatchChoices threat = setup_with(sim::Mode::Neighbours);
   threat.arrival_minute = 15;
-  threat.strength = sim::OutsiderStrength::Brutal;
+  threat.strength = sim::Strength::Brutal;
   threat.peace_on_arrival = true;
   threat.sides = game::Sides::HumansVsAi;
   EXPECT_EQ(rules_summary(threat, 10), (Texts{"Arrive 15:00 \u00b7 Brutal", "Arrive 15:00"}));

@@ -625,8 +625,9 @@ void war_board_panel(ui::Context& ctx, Hud& hud, const HudInput& input, u16 real
     drawn = rect.height();
   } else {
     const ui::Rect screen = ui::hud_screen_rect(ctx);
-    // Lifted over the element above, the board is opaque and stands over it.
-    const ui::Order order = lift > 0 ? ui::Order::Foreground : ui::Order::Middle;
+    // Lifted over the element above (or raised over the stack's foot by a
+    // column too short for its head), the board is opaque and stands over it.
+    const ui::Order order = lift > 0 || place.top < place.above ? ui::Order::Foreground : ui::Order::Middle;
     rect = hud_float_panel(ctx, "warboard", place.left ? ui::Align2::left_top() : ui::Align2::right_top(),
                            {place.left ? 12.0f : -12.0f, place.top - lift - screen.min.y}, order, accent,
                            [&](ui::Ui& ui) {

@@ -28,8 +28,6 @@ u32 block_size(TextureFormat format) {
     case TextureFormat::Rgba8UnormSrgb:
     case TextureFormat::Depth32Float:
       return 4;
-    case TextureFormat::Rgba32Float:
-      return 16;
   }
   return 4;
 }
@@ -43,8 +41,6 @@ bool is_integer(TextureFormat format) {
 
 bool is_srgb(TextureFormat format) { return format == TextureFormat::Rgba8UnormSrgb; }
 
-bool is_unfilterable_float(TextureFormat format) { return format == TextureFormat::Rgba32Float; }
-
 std::string_view format_name(TextureFormat format) {
   switch (format) {
     case TextureFormat::R8Uint: return "R8Uint";
@@ -54,7 +50,6 @@ std::string_view format_name(TextureFormat format) {
     case TextureFormat::R8Unorm: return "R8Unorm";
     case TextureFormat::Rgba8Unorm: return "Rgba8Unorm";
     case TextureFormat::Rgba8UnormSrgb: return "Rgba8UnormSrgb";
-    case TextureFormat::Rgba32Float: return "Rgba32Float";
     case TextureFormat::Depth32Float: return "Depth32Float";
   }
   return "?";
@@ -71,7 +66,6 @@ GlFormat gl_format(TextureFormat format) {
     case TextureFormat::R8Unorm: return {GL_R8, GL_RED, GL_UNSIGNED_BYTE};
     case TextureFormat::Rgba8Unorm: return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
     case TextureFormat::Rgba8UnormSrgb: return {GL_SRGB8_ALPHA8, GL_RGBA, GL_UNSIGNED_BYTE};
-    case TextureFormat::Rgba32Float: return {GL_RGBA32F, GL_RGBA, GL_FLOAT};
     case TextureFormat::Depth32Float: return {GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT};
   }
   return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
@@ -408,9 +402,8 @@ Texture Device::create_texture(const TextureDescriptor& desc) const {
     glCreateTextures(GL_TEXTURE_2D, 1, &obj->name);
     glTextureStorage2D(obj->name, static_cast<GLsizei>(desc.mip_level_count), f.internal_format, w, h);
     // Integer textures are complete only without filtering; texel loads need nothing else.
-    const bool unfiltered = is_integer(desc.format) || is_unfilterable_float(desc.format);
-    GLint filter = unfiltered ? GL_NEAREST : GL_LINEAR;
-    glTextureParameteri(obj->name, GL_TEXTURE_MIN_FILTER, unfiltered ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+    GLint filter = is_integer(desc.format) ? GL_NEAREST : GL_LINEAR;
+    glTextureParameteri(obj->name, GL_TEXTURE_MIN_FILTER, is_integer(desc.format) ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
     glTextureParameteri(obj->name, GL_TEXTURE_MAG_FILTER, filter);
     glTextureParameteri(obj->name, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(desc.mip_level_count - 1));
   }

@@ -362,7 +362,6 @@ PipelineLayout Device::create_pipeline_layout(const PipelineLayoutDescriptor& de
 namespace {
 
 TextureSampleType sample_type_of(TextureFormat f) {
-  if (is_unfilterable_float(f)) return TextureSampleType::UnfilterableFloat;
   return is_integer(f) ? TextureSampleType::Uint : TextureSampleType::Float;
 }
 

@@ -37,8 +37,6 @@ enum class TextureFormat : u8 {
   R8Unorm,
   Rgba8Unorm,
   Rgba8UnormSrgb,
-  // Four 32-bit floats: a render target read back with texel loads, never filtered.
-  Rgba32Float,
   Depth32Float,
 };
 
@@ -49,8 +47,6 @@ bool is_depth(TextureFormat format);
 bool is_integer(TextureFormat format);
 // Formats that store sRGB-encoded colour (writes and clears encode, reads decode).
 bool is_srgb(TextureFormat format);
-// Float formats that cannot be filtered (bound as unfilterable, read with texel loads).
-bool is_unfilterable_float(TextureFormat format);
 std::string_view format_name(TextureFormat format);
 
 enum class TextureUsage : u32 {

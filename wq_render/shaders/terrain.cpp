@@ -8,10 +8,6 @@
 // territory and marks from twelve texture reads a pixel: the slope comes from the
 // vertices, one light term without dither, one octave of two-channel noise, biome
 // classes blended across narrow bands, and the shore texture in its Budget coding.
-// On single-sample targets the renderer runs it in two steps with the same colours:
-// `vs_budget` + `fs_budget_inputs` write each pixel's ground point, span, slope and real
-// colour into float targets, then `vs_budget_shade` + `fs_budget_shade` colour every
-// pixel the ground covers once, from those targets.
 
 #include "wq_render/shaders.h"
 #include "wq_render/shaders/prelude.h"
@@ -741,11 +737,6 @@ vec2 vnoise2(vec2 p) {
   return mix(mix(a, b, u.x), mix(c, d, u.x), u.y);
 }
 
-vec4 ss4(vec4 e0, vec4 e1, vec4 x) {
-  vec4 t = clamp((x - e0) / (e1 - e0), 0.0, 1.0);
-  return t * t * (3.0 - 2.0 * t);
-}
-
 float moist_band(float moist, float edge) { return ss(edge - BUDGET_MOIST_BAND, edge + BUDGET_MOIST_BAND, moist); }
 
 // The land's classes of one temperature zone, coldest (0) to hottest (4).
@@ -766,15 +757,21 @@ vec3 budget_zone(int z, float moist, bool own) {
   return mix(mix(DESERT, SAVANNA, moist_band(moist, 0.36)), JUNGLE, moist_band(moist, 0.62));
 }
 
-// The land's colour at a temperature: each zone's colour, blended into the next one
-// within BUDGET_TEMP_BAND either side of their edge. The sum telescopes: away from an
-// edge every step is 0 or 1 and the zone's own colour remains.
+// The land's colour at a temperature: the zone's own colour, blended with the zone
+// beyond within BUDGET_TEMP_BAND of either edge; only a pixel that near an edge works
+// out the zone beyond it.
 vec3 budget_zone_colour(float temp, float moist, bool own) {
-  const vec4 edges = vec4(0.18, 0.26, 0.34, 0.62);
-  vec4 step = ss4(edges - BUDGET_TEMP_BAND, edges + BUDGET_TEMP_BAND, vec4(temp));
-  vec3 z0 = budget_zone(0, moist, own), z1 = budget_zone(1, moist, own), z2 = budget_zone(2, moist, own);
-  vec3 z3 = budget_zone(3, moist, own), z4 = budget_zone(4, moist, own);
-  return z0 + step.x * (z1 - z0) + step.y * (z2 - z1) + step.z * (z3 - z2) + step.w * (z4 - z3);
+  const float edges[4] = float[4](0.18, 0.26, 0.34, 0.62);
+  int z = 0;
+  for (int i = 0; i < 4; ++i) z += edges[i] <= temp ? 1 : 0;
+  float lower = z > 0 ? edges[z - 1] : -1.0;
+  float upper = z < 4 ? edges[z] : 2.0;
+  vec3 color = budget_zone(z, moist, own);
+  if (temp - lower < BUDGET_TEMP_BAND)
+    color = mix(budget_zone(z - 1, moist, own), color, ss(lower - BUDGET_TEMP_BAND, lower + BUDGET_TEMP_BAND, temp));
+  else if (upper - temp < BUDGET_TEMP_BAND)
+    color = mix(color, budget_zone(z + 1, moist, own), ss(upper - BUDGET_TEMP_BAND, upper + BUDGET_TEMP_BAND, temp));
+  return color;
 }
 
 vec3 budget_land(vec2 p, float mag, float grad, float shore, float sea, vec3 real) {
@@ -1029,62 +1026,6 @@ void main() {
   out_colour = budget_ground(v_world, v_slope, px, real);
 }
 #endif
-
-#ifdef WQ_ENTRY_fs_budget_inputs
-layout(location = 0) in vec3 v_world;
-layout(location = 1) in vec2 v_slope;
-layout(location = 0) out vec4 out_place;
-layout(location = 1) out vec4 out_slope;
-#if REAL_COLOURS != 0
-layout(location = 2) out vec4 out_real;
-#endif
-
-// What the second step colours this pixel from: the ground point and the pixel's span,
-// the vertices' slope and the real colour sampled here (at the level of the pixel's
-// own 2 x 2 block, as the one-step program samples it).
-void main() {
-  vec2 p = v_world.xz;
-  float px = max(fwidth(p.x), fwidth(p.y));
-  out_place = vec4(v_world, px);
-  real_here = real_at(p);
-  out_slope = vec4(v_slope, real_here ? 1.0 : 0.0, 1.0);
-#if REAL_COLOURS != 0
-  vec3 real = vec3(0.0);
-  if (real_here) real = budget_real(p, px);
-  out_real = vec4(real, 1.0);
-#endif
-}
-#endif
-
-#ifdef WQ_ENTRY_vs_budget_shade
-// One triangle over the whole target, on the far plane.
-void main() {
-  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
-}
-#endif
-
-#ifdef WQ_ENTRY_fs_budget_shade
-// The first step's targets (the terrain group's seven textures take units 0 to 6).
-layout(binding = 7) uniform sampler2D ground_place;
-layout(binding = 8) uniform sampler2D ground_slope;
-#if REAL_COLOURS != 0
-layout(binding = 9) uniform sampler2D ground_colour;
-#endif
-layout(location = 0) out vec4 out_colour;
-
-void main() {
-  ivec2 at = ivec2(gl_FragCoord.xy);
-  vec4 place = texelFetch(ground_place, at, 0);
-  vec4 slope = texelFetch(ground_slope, at, 0);
-  real_here = slope.z > 0.5;
-  vec3 real = vec3(0.0);
-#if REAL_COLOURS != 0
-  if (real_here) real = texelFetch(ground_colour, at, 0).rgb;
-#endif
-  out_colour = budget_ground(place.xyz, slope.xy, place.w, real);
-}
-#endif
 )";
 
 }  // namespace
@@ -1095,8 +1036,7 @@ std::string_view terrain_program() {
     body += "\n#if defined(WQ_ENTRY_vs_main) || defined(WQ_ENTRY_vs_budget)\n";
     body += VERTEX;
     // The Budget ground's helpers; a probe of them defines WQ_BUDGET_FRAGMENT itself.
-    body += "#endif\n#if defined(WQ_ENTRY_fs_budget) || defined(WQ_ENTRY_fs_budget_inputs) || "
-            "defined(WQ_ENTRY_fs_budget_shade)\n#define WQ_BUDGET_FRAGMENT 1\n#endif\n";
+    body += "#endif\n#if defined(WQ_ENTRY_fs_budget)\n#define WQ_BUDGET_FRAGMENT 1\n#endif\n";
     body += "#if defined(WQ_ENTRY_fs_main) || defined(WQ_BUDGET_FRAGMENT)\n";
     body += FRAGMENT;
     body += "#endif\n#ifdef WQ_BUDGET_FRAGMENT\n";

@@ -1,5 +1,7 @@
 #include "wq_render/testing/gpu_test_util.h"
 
+#include <epoxy/gl.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -43,6 +45,22 @@ Picture read_texture(const GpuHandles& gpu, const gpu::Texture& texture) {
   std::span<const u8> bytes = buffer.mapped_range();
   for (u32 y = 0; y < p.height; ++y) std::memcpy(p.bytes.data() + usize{y} * row, bytes.data() + usize{y} * padded, row);
   buffer.unmap();
+  return p;
+}
+
+Picture read_attachment(const gpu::Texture& texture) {
+  Picture p;
+  p.width = texture.width();
+  p.height = texture.height();
+  p.texel = 4;
+  EXPECT_EQ(gpu::block_size(texture.format()), 4u);
+  const usize row = usize{p.width} * 4;
+  std::vector<u8> stored(row * p.height);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTextureImage(texture.gl_name(), 0, GL_RGBA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(stored.size()), stored.data());
+  p.bytes.resize(stored.size());
+  for (u32 y = 0; y < p.height; ++y)
+    std::memcpy(p.bytes.data() + usize{y} * row, stored.data() + usize{p.height - 1 - y} * row, row);
   return p;
 }
 

@@ -32,6 +32,11 @@ void submit(const GpuHandles& gpu, gpu::CommandEncoder& encoder);
 // Copies level 0 of the texture into a buffer, waits and returns its pixels.
 Picture read_texture(const GpuHandles& gpu, const gpu::Texture& texture);
 
+// Level 0 of a four-byte render attachment that the game never copies (no copy-source
+// usage), read through GL: GL keeps an attachment's rows bottom-up, so they are turned
+// to come top first as in `read_texture`.
+Picture read_attachment(const gpu::Texture& texture);
+
 // The folder of this test binary's pictures for one topic, made if missing.
 std::filesystem::path picture_dir(std::string_view topic);
 

@@ -3,6 +3,7 @@
 // as tiles to the coast, and the biome zones blended at their temperature edges.
 
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,16 @@ namespace {
 // Each pixel of a row of 8 writes one probe: 0 and 1 the coast distance (in tiles,
 // as a byte) of the water tiles (49, 3) and (50, 3), 2 and 3 the zone colour at the
 // edges 0.26 and 0.18 with no moisture and no climate of the map's own, 4 the same
-// well inside zone 1. Drawn by the ground's own full-screen triangle.
+// well inside zone 1, 5 and 6 just below and just above the edge 0.26, inside its band.
+// Drawn by one triangle over the row.
 constexpr std::string_view PROBE = R"(
+#ifdef WQ_ENTRY_vs_probe
+void main() {
+  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+#endif
+
 #ifdef WQ_ENTRY_fs_probe
 layout(location = 0) out vec4 out_colour;
 void main() {
@@ -29,6 +38,8 @@ void main() {
   if (i == 2) c = budget_zone_colour(0.26, 0.0, false);
   if (i == 3) c = budget_zone_colour(0.18, 0.0, false);
   if (i == 4) c = budget_zone_colour(0.22, 0.0, false);
+  if (i == 5) c = budget_zone_colour(0.255, 0.0, false);
+  if (i == 6) c = budget_zone_colour(0.265, 0.0, false);
   out_colour = vec4(c, 1.0);
 }
 #endif
@@ -58,7 +69,7 @@ TEST_F(BudgetProbe, CoastDistancesRoundTripAndZonesBlendAtTheirEdges) {
   gpu::RenderPipeline pipeline = device().create_render_pipeline(
       {.label = "budget probe",
        .layout = layout,
-       .vertex = {module, "vs_budget_shade", {}},
+       .vertex = {module, "vs_probe", {}},
        .fragment = gpu::FragmentState{module,
                                       "fs_probe",
                                       {{"WQ_BUDGET_FRAGMENT", 1.0}, {"TARGET_SRGB", 0.0}, {"GROUND", 0.0}},
@@ -96,6 +107,16 @@ TEST_F(BudgetProbe, CoastDistancesRoundTripAndZonesBlendAtTheirEdges) {
   }
   const std::array<int, 3> tundra{byte(0.64), byte(0.64), byte(0.54)};
   for (usize c = 0; c < 3; ++c) EXPECT_EQ(p.rgba(4, 0)[c], tundra[c]) << "inside a zone its own colour";
+  // Within the band either side of an edge the two zones blend by the smoothstep across
+  // the band, whichever zone the pixel lies in: 0.255 sits in zone 1 near its upper
+  // edge, 0.265 in zone 2 near its lower one.
+  const std::array<f64, 3> tundra_f{0.64, 0.64, 0.54}, steppe_f{0.64, 0.62, 0.48};
+  for (const auto& [x, temp] : {std::pair{5u, 0.255}, std::pair{6u, 0.265}}) {
+    const f64 u = (temp - (0.26 - 0.012)) / 0.024, s = u * u * (3 - 2 * u);
+    for (usize c = 0; c < 3; ++c)
+      EXPECT_NEAR(p.rgba(x, 0)[c], byte(tundra_f[c] + s * (steppe_f[c] - tundra_f[c])), 1)
+          << "temperature " << temp << ", channel " << c;
+  }
 }
 
 }  // namespace

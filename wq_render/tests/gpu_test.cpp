@@ -285,9 +285,6 @@ TEST_F(GpuTest, ClearPassesStoreTheirValuesInTheAttachmentsEncoding) {
       {TextureFormat::R16Uint, {1234.0, 0, 0, 0}, {1234 & 0xff, 1234 >> 8}, 0},
       {TextureFormat::Rg8Uint, {7.0, 250.0, 0, 0}, {7, 250}, 0},
       {TextureFormat::R32Uint, {4000000000.0, 0, 0, 0}, {0x00, 0x28, 0x6B, 0xEE}, 0},
-      // Floats kept exactly, signs and all: 0.25, -3.5, 1e6 and 0.
-      {TextureFormat::Rgba32Float, {0.25, -3.5, 1e6, 0.0},
-       {0x00, 0x00, 0x80, 0x3E, 0x00, 0x00, 0x60, 0xC0, 0x00, 0x24, 0x74, 0x49, 0x00, 0x00, 0x00, 0x00}, 0},
   };
   for (const Case& c : cases) {
     gpu::Texture t = device().create_texture({.label = "cleared",

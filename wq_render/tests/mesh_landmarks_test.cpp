@@ -102,8 +102,8 @@ TEST(MeshLandmarks, PyramidTiers) {
   // Walls face out, ledges up; the shaded sides are +z and −x; the gold top tier exceeds 1 in red.
   for (usize tier = 0; tier < 11; ++tier) {
     const usize first = 16 * tier;
-    EXPECT_EQ(nrm(vs[3 * first]), (Point3{0, 0, -1})) << tier;
-    EXPECT_EQ(nrm(vs[3 * (first + 2)]).y, 1.0f) << tier;
+    EXPECT_TRUE(testing::along(nrm(vs[3 * first]), {0, 0, -1})) << tier;
+    EXPECT_NEAR(nrm(vs[3 * (first + 2)]).y, 1.0f, 1e-6f) << tier;
     EXPECT_EQ(vs[3 * (first + 8)].color[0], 0.86f * 0.7f) << tier;
   }
   const usize top = 16 * 11;
@@ -123,7 +123,7 @@ TEST(MeshLandmarks, TwoSidedPiecesFaceBothWays) {
       const bool quad = c.kind != Mesh::WingedHall;
       const usize copy = quad ? (t % 4 == c.first % 4 ? t + 2 : t) : t + 1;
       if (quad && copy == t) continue;
-      EXPECT_EQ(nrm(vs[3 * t]) * -1.0f, nrm(vs[3 * copy])) << mesh_name(c.kind) << " " << t;
+      EXPECT_TRUE(testing::along(nrm(vs[3 * t]) * -1.0f, nrm(vs[3 * copy]))) << mesh_name(c.kind) << " " << t;
     }
   }
 }

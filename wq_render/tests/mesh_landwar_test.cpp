@@ -122,7 +122,7 @@ TEST(MeshLandWar, TankDetails) {
                             {-0.4891f, 0.0349f, -0.456f}};
   for (usize k = 0; k < 5; ++k) {
     const usize t = 10 + k;
-    EXPECT_EQ(nrm(tank[3 * t]), (Point3{0, 0, -1}));
+    EXPECT_TRUE(testing::along(nrm(tank[3 * t]), {0, 0, -1}));
     bool found = false;
     for (usize j = 0; j < 3; ++j) {
       const Point3 p = pos(tank[3 * t + j]);

@@ -335,7 +335,7 @@ TEST(MeshBuildingParts, WindowRows) {
   const f32 floor = 0.75f / 5;
   // The first lit window: the −x face, floor 2, offset 0.04093 along its tangent (toward −z).
   const Point3 first = middle(vs, 40, 2);
-  EXPECT_EQ(nrm(vs[120]), (Point3{-1, 0, 0}));
+  EXPECT_TRUE(testing::along(nrm(vs[120]), {-1, 0, 0}));
   EXPECT_NEAR(first.z, -0.04093f, 1e-5f);
   EXPECT_NEAR(first.y, 2.5f * floor - 0.375f, 1e-6f);
   EXPECT_NEAR(first.x, -0.14f - 0.012f, 1e-6f);

@@ -76,6 +76,18 @@ TEST(MeshTriangle, NormalIsUnitAndFollowsTheEmittedWinding) {
   EXPECT_GT(dot(w, n), 0);
 }
 
+// The normal is the cross product times the reciprocal of its length: for a face whose
+// cross product is 41 long, 41 × (1/41) rounds to just below 1 in f32, where a division
+// would give exactly 1.
+TEST(MeshTriangle, NormalIsScaledByTheReciprocalOfItsLength) {
+  MeshBuilder b;
+  add_triangle(b, {0, 0, 0}, {41, 0, 0}, {0, 0, 1}, {0.3f, 1, 0.3f}, MESH_PRIMITIVES_GREY, 0);
+  ASSERT_EQ(b.vertices.size(), 3u);
+  const f32 scaled = -41.0f * (1.0f / 41.0f);
+  EXPECT_NE(scaled, -1.0f);
+  for (const MeshVertex& v : b.vertices) EXPECT_EQ(nrm(v), (Point3{0, scaled, 0}));
+}
+
 TEST(MeshBuilderTest, IndicesRestartAtEachMesh) {
   MeshBuilder b;
   add_triangle(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}, MESH_PRIMITIVES_GREY, 0);

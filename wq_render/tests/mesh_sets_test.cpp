@@ -176,7 +176,7 @@ TEST(MeshSets, NormalsFollowTheWinding) {
 TEST(MeshGroundMarks, FaceUpAndKeepTheirRadii) {
   for (const Mesh kind : {Mesh::Marker, Mesh::ReachBand, Mesh::Dot, Mesh::Disc, Mesh::Ring}) {
     for (const MeshVertex& v : kind_vertices(low_set(), kind)) {
-      ASSERT_EQ(nrm(v), (Point3{0, 1, 0})) << mesh_name(kind);
+      ASSERT_TRUE(testing::along(nrm(v), {0, 1, 0})) << mesh_name(kind);
       ASSERT_LE(std::hypot(v.pos[0], v.pos[2]), 1.0f + 1e-6f) << mesh_name(kind);
     }
   }

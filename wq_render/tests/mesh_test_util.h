@@ -16,6 +16,11 @@ namespace wq::render::testing {
 
 inline Point3 pos(const MeshVertex& v) { return {v.pos[0], v.pos[1], v.pos[2]}; }
 inline Point3 nrm(const MeshVertex& v) { return {v.normal[0], v.normal[1], v.normal[2]}; }
+// Whether a stored normal points along `axis`: a unit normal is its cross product times
+// the reciprocal of the length, which may land a rounding step off the exact axis.
+inline bool along(Point3 n, Point3 axis) {
+  return std::abs(n.x - axis.x) <= 1e-6f && std::abs(n.y - axis.y) <= 1e-6f && std::abs(n.z - axis.z) <= 1e-6f;
+}
 
 // The vertices of one range of a set, in index order.
 inline std::vector<MeshVertex> range_vertices(const MeshSet& set, const MeshRange& r) {

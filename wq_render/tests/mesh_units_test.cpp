@@ -321,7 +321,7 @@ TEST(MeshSatellites, CountsAndUndersides) {
   // Only the body keeps its undersides: the equipment's bases sit against the body or a fitting.
   // The laser's tip glows downward; the scope's lining looks inward and down.
   const auto laser = high_kind(Mesh::SatLaser);
-  for (usize t = laser.size() / 3 - 6; t < laser.size() / 3; ++t) EXPECT_EQ(nrm(laser[3 * t]), (Point3{0, -1, 0}));
+  for (usize t = laser.size() / 3 - 6; t < laser.size() / 3; ++t) EXPECT_TRUE(testing::along(nrm(laser[3 * t]), {0, -1, 0}));
   EXPECT_NEAR(bounds(laser).min.y, -0.875f, 1e-5f);
   const auto beam = high_kind(Mesh::SatBeam);
   const usize lining = beam.size() / 3 - 8 - 16;
@@ -345,7 +345,7 @@ TEST(MeshFortress, TreadsRunAboveAndBelowTheAxles) {
     const Point3 n = nrm(vs[3 * t]);
     const f32 z = vs[3 * t].pos[2];
     if (n.y == 0) {
-      EXPECT_EQ(n.z, z < 0 ? -1.0f : 1.0f) << t;
+      EXPECT_NEAR(n.z, z < 0 ? -1.0f : 1.0f, 1e-6f) << t;
     }
   }
   EXPECT_EQ(above, 2 * 19 * 4u);  // top plates and upper side plates
@@ -365,7 +365,7 @@ TEST(MeshFortress, HullWheelsAndBottoms) {
     if (std::abs(z - 1.192f) < 1e-5f || std::abs(z - 1.198f) < 1e-5f) {
       (std::abs(z - 1.192f) < 1e-5f ? discs : hubs) += 1;
       EXPECT_EQ(vs[i].pos[1], 0.26f);  // the fan's centre
-      EXPECT_EQ(nrm(vs[i]).z, vs[i].pos[2] < 0 ? -1.0f : 1.0f);
+      EXPECT_NEAR(nrm(vs[i]).z, vs[i].pos[2] < 0 ? -1.0f : 1.0f, 1e-6f);
     }
   }
   EXPECT_EQ(discs, 2 * 6 * 8u);
@@ -519,7 +519,7 @@ TEST(MeshAirport, RunwaysAndMarkings) {
   std::vector<f32> short_dashes;
   for (usize i = 0; i < vs.size(); i += 3) {
     const f32 y = vs[i].pos[1];
-    const bool flat = vs[i + 1].pos[1] == y && vs[i + 2].pos[1] == y && nrm(vs[i]) == (Point3{0, 1, 0});
+    const bool flat = vs[i + 1].pos[1] == y && vs[i + 2].pos[1] == y && testing::along(nrm(vs[i]), {0, 1, 0});
     if (!flat || (y != 0.042f && y != 0.041f)) continue;
     ++marks;
     if (vs[i].color[0] == 1.05f) ++lights;

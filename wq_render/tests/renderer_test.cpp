@@ -438,7 +438,10 @@ TEST_F(RendererTest, AtHalfScaleTheWorldIsDrawnSmallAndFilteredUpByTheBlit) {
     }
     submit(encoder);
     const Picture out = read_texture(gpu_, target.color);
-    const Picture small = read_texture(gpu_, r.scene->color);
+    // The reduced scene is never copied by the game: it is read through GL, which reads
+    // the copyable frame alike.
+    const Picture small = test::read_attachment(r.scene->color);
+    ASSERT_EQ(test::read_attachment(target.color).bytes, out.bytes);
     const std::string name = one_tap ? "one_tap" : "catmull_rom";
     test::save_picture(small, test::picture_dir("renderer") / "scaled_scene_501x301.png");
     test::save_picture(out, test::picture_dir("renderer") / ("scaled_drawn_up_" + name + ".png"));

@@ -47,9 +47,6 @@ std::vector<Variant> variants() {
   ground("fs_main", {0.0, 1.0});
   out.push_back({"terrain", terrain_program(), "vs_budget", false, {}});
   ground("fs_budget", {0.0});
-  ground("fs_budget_inputs", {0.0});
-  out.push_back({"terrain", terrain_program(), "vs_budget_shade", false, {}});
-  ground("fs_budget_shade", {0.0});
   out.push_back({"blit", blit_program(), "vs_main", false, {}});
   out.push_back({"blit", blit_program(), "fs_main", true, {}});
   out.push_back({"blit", blit_program(), "fs_one_tap", true, {}});

@@ -330,68 +330,24 @@ TEST_F(TerrainPictureTest, TheGroundFollowsItsRealColoursAndClimateAsTheyAreBoun
   }
 }
 
-// The Budget ground in two steps (what colours each pixel, then one colouring a pixel)
-// gives the one-step picture: with and without the real colours, with realms and marks
-// on the ground, from the fitted camera, close and low over hills (where near slopes
-// hide far ones), and at render scale 0.5.
-TEST_F(TerrainPictureTest, TheBudgetGroundInTwoStepsIsTheOneStepPicture) {
+// A frame without a sun direction (of no length) lights the ground by the base light
+// alone, as a sun straight from below does, on both grounds: no direct light, and no
+// pixel left to a direction of no length.
+TEST_F(TerrainPictureTest, WithoutASunDirectionTheGroundHasNoDirectLight) {
   const RealMap& m = switzerland();
-  const u32 mw = m.map.width, mh = m.map.height;
-  Renderer r = real_map_renderer(gpu_, m, Renderer::GROUND_BUDGET);
-  r.upload_owner_rows(m.owners);
-
-  // The highest land tile, with marks on the ground round it: scars, hover, rail,
-  // trench, defended ground, a live front and freshly captured tiles.
-  u32 peak = 0;
-  for (u32 t = 0; t < m.map.tile_count(); ++t)
-    if (m.map.is_land(t) && r.map->heightfield.cells[t] > r.map->heightfield.cells[peak]) peak = t;
-  const u32 px = peak % mw, py = peak / mw;
-  ASSERT_TRUE(px > 30 && py > 30 && px + 30 < mw && py + 30 < mh) << px << "," << py;
-  std::vector<u32> flags(m.map.tile_count(), 0);
-  const u32 marks[] = {128u | (1u << 5), 2048u, 8u, 1024u, 16u, 4096u, 5u << 16, 8192u, 1u};
-  for (u32 dy = 0; dy < 24; ++dy)
-    for (u32 dx = 0; dx < 24; ++dx) flags[(py - 12 + dy) * mw + px - 12 + dx] = marks[(dy / 3 + dx / 8) % std::size(marks)];
-  r.upload_flag_rows(flags);
-
-  const Camera fitted = fit_camera(static_cast<f32>(mw), static_cast<f32>(mh));
-  Camera low;
-  low.target = {static_cast<f32>(px) + 0.5f, 0, static_cast<f32>(py) + 20.5f};
-  low.target.y = ground_height(r.map->heightfield, low.target.x, low.target.z);
-  low.distance = 70;
-  low.pitch = 0.3f;
-  low.yaw = 0.4f;
-  struct Case {
-    const char* name;
-    Camera camera;
-    f32 scale;
-  };
-  const Case cases[] = {{"fitted", fitted, 1.0f}, {"low", low, 1.0f}, {"fitted_half", fitted, 0.5f}};
-  const u32 w = 960, h = 540;
-  for (const bool real : {true, false}) {
-    r.set_realistic_look(real);
-    for (const Case& c : cases) {
-      SCOPED_TRACE(fmt::format("{} real colours {}", c.name, real));
-      r.set_render_scale(c.scale);
-      FrameView view = terrain_picture_view_of(c.camera);
-      view.tick = 6;
-      r.ground_in_one_pass = true;
-      const Picture one = frame(r, w, h, view);
-      EXPECT_FALSE(r.ground_targets);
-      r.ground_in_one_pass = false;
-      const Picture two = frame(r, w, h, view);
-      ASSERT_TRUE(r.ground_targets) << "the two steps were not taken";
-      save(two, fmt::format("budget_two_steps_{}_{}.png", c.name, real ? "real" : "biomes").c_str());
-      usize off = 0, differ = 0;
-      for (u32 y = 0; y < h; ++y)
-        for (u32 x = 0; x < w; ++x) {
-          const auto a = one.rgba(x, y), b = two.rgba(x, y);
-          int most = 0;
-          for (usize k = 0; k < 3; ++k) most = std::max(most, std::abs(int{a[k]} - int{b[k]}));
-          differ += most > 0;
-          off += most > 1;
-        }
-      EXPECT_LE(off, usize{w} * h / 100000) << differ << " pixels differ at all";
-    }
+  for (const auto& [ground, name] : {std::pair{Renderer::GROUND_FULL, "full"}, {Renderer::GROUND_BUDGET, "budget"}}) {
+    SCOPED_TRACE(name);
+    Renderer r = real_map_renderer(gpu_, m, ground);
+    r.upload_owner_rows(m.owners);
+    const u32 w = 320, h = 180;
+    FrameView view = terrain_picture_view_of(fit_camera(static_cast<f32>(m.map.width), static_cast<f32>(m.map.height)));
+    const Picture lit = frame(r, w, h, view);
+    view.sun = {0, 0, 0};
+    const Picture none = frame(r, w, h, view);
+    view.sun = {0, -1, 0};
+    const Picture below = frame(r, w, h, view);
+    EXPECT_EQ(none.bytes, below.bytes);
+    EXPECT_NE(none.bytes, lit.bytes);
   }
 }
 

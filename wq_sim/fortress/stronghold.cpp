@@ -249,8 +249,9 @@ std::optional<StrongholdView> stronghold_view(const Match& match, u32 slot) {
       entry->second += troops;
     }
   }
-  // Without besiegers no troops lie about the keep: +0, not the empty sum's −0.
-  if (!view.besiegers.empty()) view.besieging_troops = sum_by_realm(view.besiegers);
+  // Summed in realm order from −0, so a keep without besiegers reads −0; the
+  // siege step asks for more than 0.
+  view.besieging_troops = sum_by_realm(view.besiegers);
   view.defenders = stronghold_defenders(match, f.ring, u.owner, u.tile);
   return view;
 }

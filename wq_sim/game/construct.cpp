@@ -437,7 +437,10 @@ Result<Match> build_match(std::shared_ptr<const TileMap> map, Settings settings)
   settings = settings_for_mode(std::move(settings), map->name);
   if (auto refusal = mode_data_refusal(settings, map->name)) return fail(std::move(*refusal));
   if (auto refusal = roster_refusal(settings, *map)) return fail(std::move(*refusal));
-  WQ_CHECK(check_water_route_limits(map->width, map->height));
+  // The map loader refuses a grid too large for the water routes, so one that
+  // reaches a match is a broken invariant.
+  if (const Result<void> limits = check_water_route_limits(map->width, map->height); !limits)
+    wq::panic(limits.error().message());
 
   Match m;
   m.settings = std::move(settings);

@@ -74,9 +74,9 @@ void assign_teams(Match& match);
 void assign_realm_cultures(Match& match);
 
 // Builds the match. Refused, with a sentence, for settings that need rules the
-// simulation does not have yet (Capture the flag without a flag point), for a
-// roster of more than MAX_REALMS realms and for a map too large for the water
-// routes.
+// simulation does not have yet (Capture the flag without a flag point) and for a
+// roster of more than MAX_REALMS realms. A map too large for the water routes
+// stops the process: the map loader never gives one.
 Result<Match> build_match(std::shared_ptr<const TileMap> map, Settings settings);
 
 }  // namespace wq::sim

@@ -155,9 +155,10 @@ void enter_seat(Match& match, usize seat) {
   apply_seat_start(match, realm, spec.start, state.scale);
 }
 
-DiscCensus land_in_disc(const Match& match, i64 cx, i64 cy, u32 radius, u16 realm) {
+DiscCensus land_in_disc(const Match& match, i64 cx, i64 cy, u32 radius) {
   const TileMap& map = *match.map;
   DiscCensus c;
+  c.owned.assign(match.players.size(), 0);
   const i64 r = radius;
   const u64 r2 = u64{radius} * radius;
   const i64 y0 = std::max<i64>(cy - r, 0), y1 = std::min<i64>(cy + r, i64{map.height} - 1);
@@ -169,7 +170,8 @@ DiscCensus land_in_disc(const Match& match, i64 cx, i64 cy, u32 radius, u16 real
       const u32 t = static_cast<u32>(y * map.width + x);
       if (!map.is_land(t)) continue;
       ++c.land;
-      if (match.tile_owner[t] == realm) ++c.owned;
+      const u16 owner = match.tile_owner[t];
+      if (owner < c.owned.size()) ++c.owned[owner];
     }
   }
   return c;
@@ -177,8 +179,9 @@ DiscCensus land_in_disc(const Match& match, i64 cx, i64 cy, u32 radius, u16 real
 
 u32 realm_permille_in_disc(const Match& match, u16 realm, u32 centre, u32 radius) {
   const TileMap& map = *match.map;
-  const DiscCensus c = land_in_disc(match, map.x_of(centre), map.y_of(centre), radius, realm);
-  return c.land == 0 ? 0 : static_cast<u32>(u64{c.owned} * 1000 / c.land);
+  const DiscCensus c = land_in_disc(match, map.x_of(centre), map.y_of(centre), radius);
+  const u64 owned = realm < c.owned.size() ? c.owned[realm] : 0;
+  return c.land == 0 ? 0 : static_cast<u32>(owned * 1000 / c.land);
 }
 
 }  // namespace wq::sim

@@ -58,13 +58,14 @@ bool scenario_place_structure(Match& match, u16 realm, UnitKind kind, u32 tile, 
 // start) and its `Start`. Nothing happens for a seat that is not waiting.
 void enter_seat(Match& match, usize seat);
 
-// The land tiles of the disc (edge included, clipped to the map) and how many
-// of them the realm owns.
+// The land tiles of the disc (edge included, clipped to the map) and, by realm
+// id, how many of them each realm owns (one entry per realm of the match; an
+// owner id past the realm list is not counted).
 struct DiscCensus {
   u32 land = 0;
-  u32 owned = 0;
+  std::vector<u32> owned;
 };
-DiscCensus land_in_disc(const Match& match, i64 cx, i64 cy, u32 radius, u16 realm);
+DiscCensus land_in_disc(const Match& match, i64 cx, i64 cy, u32 radius);
 // The realm's share of the disc's land around the tile, in permille (0 when the
 // disc holds no land).
 u32 realm_permille_in_disc(const Match& match, u16 realm, u32 centre, u32 radius);

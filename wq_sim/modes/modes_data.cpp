@@ -429,34 +429,71 @@ std::optional<Starts> mode_places_by_detail(const ModesData& data, Mode mode, i3
 
 bool neighbours_bring_invaders(const NeighboursData& data) { return !data.doors.empty() || data.atlantis.has_value(); }
 
-std::optional<Outsiders> neighbours_plan(const NeighboursData& data, u32 arrival_ticks, bool brutal, u32 grid) {
+std::optional<NeighboursPlan> neighbours_plan(const NeighboursData& data, u32 arrival, bool peace_on_arrival,
+                                              u32 grid) {
+  using Neighbour = NeighboursPlan::NeighbourEntry;
   if (!neighbours_bring_invaders(data)) return std::nullopt;
-  const i32 d = grid_divisor(grid);
-  Outsiders plan;
-  plan.arrival_ticks = arrival_ticks;
-  plan.strength = brutal ? OutsiderStrength::Brutal : OutsiderStrength::Scaled;
-  plan.walls = data.mountains;
-  plan.wall_divisor = data.mountains.empty() ? 0 : d;
+  const i32 scale = grid_divisor(grid);
+  const auto entry = [](const std::string& name, const std::string& flag, Neighbour::Kind kind, u64 tick) {
+    return Neighbour{.name = name, .flag = flag, .places = {}, .kind = std::move(kind), .tick = tick};
+  };
+  NeighboursPlan plan;
   if (!data.doors.empty()) {
     for (const DoorAt& door : data.doors) {
-      Outsider o{door.name, door.flag, 0, Entry::Door{door.rings, d}, {}};
-      for (const Point& p : door.places) o.places.push_back(p.at);
-      plan.cast.push_back(std::move(o));
+      // A canton is named, not given by its tiles: no tile to pick its centre from.
+      Neighbour::Custom custom{.centres = std::vector<std::pair<u32, u32>>(door.cantons.size(), {0, 0}),
+                               .scale = scale};
+      Neighbour e = entry(door.name, door.flag, std::move(custom), 0);
+      for (const Point& p : door.places) e.places.push_back(p.at);
+      plan.entries.push_back(std::move(e));
     }
-    return plan;
+  } else {
+    const AtlantisAt& a = *data.atlantis;
+    plan.entries.push_back(entry(a.name, a.flag, Neighbour::Atlantis{a.at, a.seed, a.r, scale}, 0));
+    if (data.aliens) {
+      const AliensAt& x = *data.aliens;
+      plan.entries.push_back(entry(x.name, x.flag, Neighbour::Aliens{x.landings, std::max(x.r / scale, 1)}, 3000));
+    }
+    if (data.moon) {
+      const MoonAt& m = *data.moon;
+      const Neighbour::Moon pods{m.pods, std::max(m.r / scale, 1), std::max(m.ring / scale, 1)};
+      plan.entries.push_back(entry(m.name, m.flag, pods, 6000));
+    }
   }
-  const AtlantisAt& a = *data.atlantis;
-  plan.cast.push_back(Outsider{a.name, a.flag, 0, Entry::Island{a.at, a.r, a.seed, d}, {}});
-  if (data.aliens) {
-    plan.cast.push_back(Outsider{data.aliens->name, data.aliens->flag, 3000,
-                                 Entry::Landings{data.aliens->landings, std::max(data.aliens->r / d, 1)}, {}});
-  }
-  if (data.moon) {
-    const MoonAt& m = *data.moon;
-    plan.cast.push_back(
-        Outsider{m.name, m.flag, 6000, Entry::Drop{m.pods, std::max(m.r / d, 1), std::max(m.ring / d, 1)}, {}});
-  }
+  plan.point_lists = data.mountains;
+  plan.list_scale = data.mountains.empty() ? 0 : static_cast<u32>(scale);
+  plan.arrival = arrival;
+  plan.peace_on_arrival = peace_on_arrival;
   return plan;
+}
+
+std::optional<Outsiders> outsiders_plan(const NeighboursData& data, u32 arrival_ticks, bool brutal, u32 grid) {
+  using Neighbour = NeighboursPlan::NeighbourEntry;
+  // The peace-on-arrival choice travels in the settings beside the block.
+  const std::optional<NeighboursPlan> plan = neighbours_plan(data, arrival_ticks, false, grid);
+  if (!plan) return std::nullopt;
+  Outsiders block;
+  block.arrival_ticks = plan->arrival;
+  block.strength = brutal ? Strength::Brutal : Strength::Scaled;
+  block.walls = plan->point_lists;
+  block.wall_divisor = static_cast<i32>(plan->list_scale);
+  for (usize k = 0; k < plan->entries.size(); ++k) {
+    const Neighbour& e = plan->entries[k];
+    Outsider o{.name = e.name, .flag = e.flag, .after_ticks = static_cast<u32>(e.tick), .how = {}, .places = e.places};
+    if (const auto* c = std::get_if<Neighbour::Custom>(&e.kind)) {
+      // The doors come first and in their order: entry k is door k, whose
+      // outlines the plan does not carry.
+      o.how = Entry::Door{data.doors[k].rings, c->scale};
+    } else if (const auto* a = std::get_if<Neighbour::Atlantis>(&e.kind)) {
+      o.how = Entry::Island{a->at, a->r, a->seed, a->scale};
+    } else if (const auto* x = std::get_if<Neighbour::Aliens>(&e.kind)) {
+      o.how = Entry::Landings{x->landings, x->r};
+    } else if (const auto* m = std::get_if<Neighbour::Moon>(&e.kind)) {
+      o.how = Entry::Drop{m->pods, m->r, m->ring};
+    }
+    block.cast.push_back(std::move(o));
+  }
+  return block;
 }
 
 }  // namespace wq::sim::modes

@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "wq_base/json.h"
@@ -199,10 +201,83 @@ std::vector<Stage> scale_tour_zones(const std::vector<Named>& zones, i32 divisor
 // tour's stages; none for another mode or a section without places.
 std::optional<Starts> mode_places_by_detail(const ModesData& data, Mode mode, i32 seats, u32 grid);
 
-// The invaders of a Neighbours match from the map's neighbours section: the
-// doors when there are any, else the island, then the landings (3000 ticks
-// later) and the pods (6000 ticks later). None without doors and island.
-std::optional<Outsiders> neighbours_plan(const NeighboursData& data, u32 arrival_ticks, bool brutal, u32 grid);
+// ---------------------------------------------------------------- the neighbours' plan
+
+// The kinds of a neighbour in the plan, reached as `NeighbourEntry::Custom` and
+// so on. `scale` is the grid's divisor (1, 2 or 4).
+namespace neighbour_kinds {
+
+// A door of the map's own list: the centre of each of its cantons, as
+// (found, tile). The section names a door's cantons without their tiles, so
+// every centre is (0, 0), not found; the door's land and its centre come from
+// its outlines when the match is built.
+struct Custom {
+  std::vector<std::pair<u32, u32>> centres;
+  i32 scale = 1;
+  friend bool operator==(const Custom&, const Custom&) = default;
+};
+// The island, as the section gives it.
+struct Atlantis {
+  Position at;
+  u64 seed = 0;
+  i32 r = 0;
+  i32 scale = 1;
+  friend bool operator==(const Atlantis&, const Atlantis&) = default;
+};
+// The landings; `r` divided by the scale, at least 1.
+struct Aliens {
+  u32 landings = 0;
+  i32 r = 0;
+  friend bool operator==(const Aliens&, const Aliens&) = default;
+};
+// The pods; `r` and `ring` divided by the scale, each at least 1.
+struct Moon {
+  u32 pods = 0;
+  i32 r = 0;
+  i32 ring = 0;
+  friend bool operator==(const Moon&, const Moon&) = default;
+};
+
+}  // namespace neighbour_kinds
+
+// What a map's neighbours section brings to a Neighbours match, adjusted to
+// the grid the match runs on.
+struct NeighboursPlan {
+  // One neighbour, in the plan's order; `tick` is its arrival in ticks after
+  // the plan's `arrival`.
+  struct NeighbourEntry {
+    using Custom = neighbour_kinds::Custom;
+    using Atlantis = neighbour_kinds::Atlantis;
+    using Aliens = neighbour_kinds::Aliens;
+    using Moon = neighbour_kinds::Moon;
+    using Kind = std::variant<Custom, Atlantis, Aliens, Moon>;
+
+    std::string name;
+    std::string flag;
+    std::vector<Position> places;
+    Kind kind;
+    u64 tick = 0;
+    friend bool operator==(const NeighbourEntry&, const NeighbourEntry&) = default;
+  };
+
+  std::vector<NeighbourEntry> entries;
+  std::vector<Ring> point_lists;  // the section's mountain outlines, copied
+  u32 arrival = 0;                // the neighbours' arrival tick, as given
+  u32 list_scale = 0;             // the scale when `point_lists` has any, else 0
+  bool peace_on_arrival = false;  // as given
+  friend bool operator==(const NeighboursPlan&, const NeighboursPlan&) = default;
+};
+
+// The plan of a map's neighbours section for the grid `grid` (0 full, 1 the 4x
+// grid, 2 the 16x grid): the doors when there are any, each arriving with the
+// arrival tick; else the island, then the landings (3000 ticks later) and the
+// pods (6000 ticks later). None without doors and island.
+std::optional<NeighboursPlan> neighbours_plan(const NeighboursData& data, u32 arrival, bool peace_on_arrival,
+                                              u32 grid);
+// The settings' outsiders block of that plan: each neighbour a member of the
+// cast (a door keeps its outlines and divides them by the scale), the mountain
+// outlines its walls, with the strength given. None where the plan is none.
+std::optional<Outsiders> outsiders_plan(const NeighboursData& data, u32 arrival_ticks, bool brutal, u32 grid);
 // Whether the section brings invaders at all: a door or the island (the
 // landings and the pods only follow the island).
 bool neighbours_bring_invaders(const NeighboursData& data);

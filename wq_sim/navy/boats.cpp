@@ -271,6 +271,31 @@ std::optional<u32> boat_launch_tile(const Match& match, u16 realm, u32 tile) {
   return from.land;
 }
 
+Refusal landing_boat_refusal(const Match& match, u16 realm, u32 tile) {
+  const TileMap& map = *match.map;
+  if (realm >= match.players.size()) return "no such player";
+  if (tile >= map.tile_count() || !map.is_land(tile)) return "landing boats land on land";
+  if (const auto no = closed_land_refusal(match, tile)) return no;
+  if (count_realm_transports(match, realm) >= landing_boat_limit(match, realm)) return "every landing boat is at sea";
+  const u16 owner = match.tile_owner[tile];
+  if (owner == realm) return "that is your own land";
+  if (owner != 0) {
+    if (realms_are_friends(match, realm, owner)) {
+      return same_team(match, realm, owner) ? "that is your teammate" : "break the alliance first";
+    }
+    if (at_peace(match, realm, owner)) return "nations and you are at peace";
+  }
+  const Site site = landing_site(match, realm, tile, OwnMarks{});
+  if (site.refusal) return site.refusal;
+  if (stronghold_at_tile_is_active(match, site.tile)) return "a fortress holds that beach";
+  const Launch from = launch_point(match, realm, site.tile, OwnMarks{});
+  if (from.refusal) return from.refusal;
+  if (!water_neighbour(map, site.tile)) return "no sea at the landing";
+  const Realm& r = match.players[realm];
+  if (!(std::min(r.troops * r.attack_ratio, r.troops) >= 1.0)) return "no troops";
+  return std::nullopt;
+}
+
 std::optional<std::pair<u32, u32>> landing_route(Match& match, u16 realm, u32 tile) {
   if (tile >= match.map->tile_count() || !match.map->is_land(tile) || realm >= match.players.size() ||
       tile_closed_or_protected(match, tile)) {

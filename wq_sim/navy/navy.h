@@ -173,6 +173,13 @@ BoatPlan plan_boat(Match& match, u16 realm, u32 tile);
 // between ticks changes nothing of the match; none when the landing or the
 // launch is refused.
 std::optional<u32> boat_launch_tile(const Match& match, u16 realm, u32 tile);
+// The refusal that a landing boat of the realm aimed at the tile would meet
+// now, as `launch_landing_boat` gives it (the tile, the boats at sea, the
+// owner, the landing, the beach, the launch and the troops; the sea route
+// itself is not planned), with search marks of its own: what the pointer's
+// forecast asks between ticks, so that it offers a boat only where the click
+// would send one. None when the boat would go.
+Refusal landing_boat_refusal(const Match& match, u16 realm, u32 tile);
 // The landing tile and launch tile of a boat of the realm aimed at the land
 // tile, when it would find its landing, its launch and a route (the checks of
 // `launch_landing_boat` that do not count boats or troops); none otherwise, and

@@ -460,7 +460,7 @@ void land_outsider(Match& m, usize record) {
 f64 outsider_zone_troops(const Match& m, usize tiles) {
   const std::optional<Outsiders>& o = m.settings.outsiders;
   if (!o) return 0.0;
-  const f64 brutal = o->strength == OutsiderStrength::Brutal ? (o->arrival_ticks == 3000 ? 2.0 : 1.5) : 1.0;
+  const f64 brutal = o->strength == Strength::Brutal ? (o->arrival_ticks == 3000 ? 2.0 : 1.5) : 1.0;
   return static_cast<f64>(tiles) * TROOPS_PER_ZONE_TILE[std::min<usize>(static_cast<usize>(m.map->resolution), 2)] *
          ZONE_DIFFICULTY[std::min<usize>(static_cast<usize>(m.settings.difficulty), 3)] * brutal;
 }

@@ -92,7 +92,7 @@ const Outsider* outsider_kit_cast_entry(const Match& m, usize index) {
   return &m.settings.outsiders->cast[index];
 }
 
-bool brutal(const Match& m) { return m.settings.outsiders && m.settings.outsiders->strength == OutsiderStrength::Brutal; }
+bool brutal(const Match& m) { return m.settings.outsiders && m.settings.outsiders->strength == Strength::Brutal; }
 
 u32 tally_count(const KitTally& tally, UnitKind kind) {
   switch (kind) {

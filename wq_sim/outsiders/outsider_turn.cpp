@@ -296,7 +296,7 @@ std::optional<LandGain> outsider_land_gain(const Match& m, usize record) {
   const f64 share = static_cast<f64>(m.players[o.realm].tiles) * 100.0 / outsider_turn_open_land(m, true);
   const f64 gain = share - outsider_land_share_at_arrival(o);
   if (!(gain > 0.0)) return std::nullopt;
-  const bool brutal = m.settings.outsiders && m.settings.outsiders->strength == OutsiderStrength::Brutal;
+  const bool brutal = m.settings.outsiders && m.settings.outsiders->strength == Strength::Brutal;
   const f64 per_point =
       brutal ? 40000.0 : 25000.0 * DIFFICULTY_FACTOR[std::min<usize>(static_cast<usize>(m.settings.difficulty), 3)];
   return LandGain{gain * per_point, outsider_reserve(m, record).reserve};
@@ -632,7 +632,7 @@ void take_turn(Match& m, usize i, std::span<const RegionCentre> centres) {
     if (wanted != m.players[me].air_focus) (void)set_air_focus(m, me, wanted);
   }
 
-  if (m.settings.outsiders && m.settings.outsiders->strength == OutsiderStrength::Brutal) strike_target(m, i);
+  if (m.settings.outsiders && m.settings.outsiders->strength == Strength::Brutal) strike_target(m, i);
 
   // Growth: the top-up, the land bonus, then the growth of a realm at half its cap.
   Realm& r = m.players[me];

@@ -57,7 +57,7 @@ f64 outsider_arrival_troops(const Match& match, u32 tick) {
   const f64 base = strongest ? 2.5 * match.players[*strongest].troops : 0.0;
   const f64 factor = OUTSIDERS_DIFFICULTY_FACTOR[std::min<usize>(static_cast<usize>(match.settings.difficulty), 3)];
   const f64 scaled = std::max(10000.0, base * factor);
-  if (outsiders->strength == OutsiderStrength::Scaled) return scaled;
+  if (outsiders->strength == Strength::Scaled) return scaled;
   const f64 brutal = scaled * (outsiders->arrival_ticks == 3000 ? 2.0 : 1.5);
   return std::max(brutal, ERA_TROOP_FLOOR[outsider_era(tick)] * 3.5);
 }
@@ -65,7 +65,7 @@ f64 outsider_arrival_troops(const Match& match, u32 tick) {
 u32 outsider_tech_bits(const Match& match, u32 tick) {
   const std::optional<Outsiders>& outsiders = match.settings.outsiders;
   if (!outsiders) return 0;
-  if (outsiders->strength == OutsiderStrength::Brutal) {
+  if (outsiders->strength == Strength::Brutal) {
     const u32 era = outsider_era(tick);
     u32 bits = 0;
     for (usize t = 0; t < TECH_COUNT; ++t) {

@@ -141,7 +141,7 @@ struct Starts {
 // ---------------------------------------------------------------- outsiders
 
 // How hard the outsiders hit.
-enum class OutsiderStrength : u8 { Scaled, Brutal };
+enum class Strength : u8 { Scaled, Brutal };
 
 // The ways an outsider arrives, reached as `Entry::Door` and so on. Places and
 // rings are in tiles of the full grid unless a field says otherwise.
@@ -217,7 +217,7 @@ struct Outsider {
 // when they differ from Scaled, empty and 0.
 struct Outsiders {
   u32 arrival_ticks = 0;  // the common arrival tick
-  OutsiderStrength strength = OutsiderStrength::Scaled;
+  Strength strength = Strength::Scaled;
   std::vector<Outsider> cast;  // in the order their realms are added
   std::vector<std::vector<Position>> walls;  // rings closed to every realm, full-grid tiles
   i32 wall_divisor = 0;                      // divisor of `walls`; below 2 counts as 1
@@ -378,7 +378,7 @@ struct wq::json::EnumNames<wq::sim::Strategy> {
 };
 
 template <>
-struct wq::json::EnumNames<wq::sim::OutsiderStrength> {
+struct wq::json::EnumNames<wq::sim::Strength> {
   static constexpr std::array<std::string_view, 2> names{"Scaled", "Brutal"};
 };
 

@@ -284,13 +284,16 @@ TEST(BuildMatch, RefusesARosterPastTheRealmIds) {
   }
 }
 
-TEST(BuildMatch, RefusesAMapTooLargeForTheWaterRoutes) {
+// The map loader refuses such a grid, so one that reaches the constructor is a
+// broken invariant: the process stops with the sentence.
+TEST(BuildMatchDeathTest, AMapTooLargeForTheWaterRoutesStopsTheProcess) {
   std::vector<u8> terrain(usize{8000} * 2200, OCEAN_BIT);
   auto map = build_tile_map("wide", 8000, 2200, std::move(terrain), {});
   ASSERT_TRUE(map.has_value());
-  const Result<Match> m = build_match(std::make_shared<const TileMap>(std::move(*map)), base_settings(1));
-  ASSERT_FALSE(m.has_value());
-  EXPECT_EQ(m.error().message(), "a 8000x2200 map is too large for the water routes");
+  const auto shared = std::make_shared<const TileMap>(std::move(*map));
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT((void)build_match(shared, base_settings(1)), ::testing::ExitedWithCode(101),
+              "a 8000x2200 map is too large for the water routes");
 }
 
 TEST(BuildMatch, TeamsByVersusAiByTurnAndByTeamOf) {

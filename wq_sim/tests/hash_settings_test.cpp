@@ -173,7 +173,7 @@ TEST(MatchStateHash, OutsidersSection) {
   const Words before = words_of(m);
   Outsiders o;
   o.arrival_ticks = 9000;
-  o.strength = OutsiderStrength::Brutal;
+  o.strength = Strength::Brutal;
   o.cast.push_back(Outsider{.name = "Fr",
                             .flag = "fr",
                             .after_ticks = 0,

@@ -251,7 +251,7 @@ TEST(ModeSteps, NationsReadyForTheNextOutsidersAtTheirDoorOrLandingSites) {
   // outside its landing radius.
   Outsider lander;
   lander.how = Entry::Landings{1, 1};
-  m.settings.outsiders = Outsiders{.arrival_ticks = 3000, .strength = OutsiderStrength::Scaled, .cast = {lander}, .walls = {}};
+  m.settings.outsiders = Outsiders{.arrival_ticks = 3000, .strength = Strength::Scaled, .cast = {lander}, .walls = {}};
   m.modes->outsider_state[0].sites = {at(m, 2, 1)};
   plan = mode_steps_plan_of(m, 1, neighbours_step);
   EXPECT_FALSE(plan.post_tiles);  // not warned yet

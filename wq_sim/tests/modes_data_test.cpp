@@ -313,16 +313,16 @@ TEST(ModeStarts, EachModeTakesItsPlacesScaledToTheGrid) {
 
 TEST(ModeStarts, InvadersComeFromTheDoorsElseTheIslandAndItsFollowers) {
   NeighboursData nb;
-  EXPECT_EQ(neighbours_plan(nb, 9000, false, 0), std::nullopt);
+  EXPECT_EQ(outsiders_plan(nb, 9000, false, 0), std::nullopt);
   nb.aliens = AliensAt{"X", "x", 4, 5};
   nb.moon = MoonAt{"M", "m", 3, 3, 40};
-  EXPECT_EQ(neighbours_plan(nb, 9000, false, 0), std::nullopt);  // followers need the island
+  EXPECT_EQ(outsiders_plan(nb, 9000, false, 0), std::nullopt);  // followers need the island
 
   nb.atlantis = AtlantisAt{"A", "a", {50, 60}, 12, 77};
-  auto plan = neighbours_plan(nb, 3000, true, 2);
+  auto plan = outsiders_plan(nb, 3000, true, 2);
   ASSERT_TRUE(plan);
   EXPECT_EQ(plan->arrival_ticks, 3000u);
-  EXPECT_EQ(plan->strength, OutsiderStrength::Brutal);
+  EXPECT_EQ(plan->strength, Strength::Brutal);
   EXPECT_TRUE(plan->walls.empty());
   EXPECT_EQ(plan->wall_divisor, 0);
   ASSERT_EQ(plan->cast.size(), 3u);
@@ -332,16 +332,75 @@ TEST(ModeStarts, InvadersComeFromTheDoorsElseTheIslandAndItsFollowers) {
   EXPECT_EQ(plan->cast[2].after_ticks, 6000u);
   EXPECT_EQ(plan->cast[2].how, Entry(Entry::Drop{3, 1, 10}));
 
-  nb.doors = {DoorAt{"Italia", "it", {}, {{{0, 0}, {8, 0}, {8, 8}}}, {{"Milano", {4, 2}}}}};
+  nb.doors = {DoorAt{"Italia", "it", {}, {{{0, 0}, {8, 0}, {8, 8}}}, {{"Milano", {4, 2}}}},
+              DoorAt{"Austria", "at", {"Tirol"}, {{{9, 9}, {12, 9}, {12, 12}}}, {}}};
   nb.mountains = {{{1, 1}, {3, 1}, {3, 3}}};
-  plan = neighbours_plan(nb, 9000, false, 1);
+  plan = outsiders_plan(nb, 9000, false, 1);
   ASSERT_TRUE(plan);
-  ASSERT_EQ(plan->cast.size(), 1u);
+  ASSERT_EQ(plan->cast.size(), 2u);
   EXPECT_EQ(plan->cast[0].name, "Italia");
+  EXPECT_EQ(plan->cast[0].after_ticks, 0u);
   EXPECT_EQ(plan->cast[0].how, Entry(Entry::Door{nb.doors[0].rings, 2}));
   EXPECT_EQ(plan->cast[0].places, (std::vector<Position>{{4, 2}}));
+  EXPECT_EQ(plan->cast[1].name, "Austria");
+  EXPECT_EQ(plan->cast[1].how, Entry(Entry::Door{nb.doors[1].rings, 2}));
+  EXPECT_TRUE(plan->cast[1].places.empty());
   EXPECT_EQ(plan->walls, nb.mountains);
   EXPECT_EQ(plan->wall_divisor, 2);
+}
+
+// The plan keeps each neighbour's own numbers, divided for the grid: the
+// landings' and the pods' radii never below 1, the island's copied.
+TEST(NeighboursPlan, TheIslandAndItsFollowersByGrid) {
+  using N = NeighboursPlan::NeighbourEntry;
+  NeighboursData nb;
+  EXPECT_EQ(neighbours_plan(nb, 9000, false, 0), std::nullopt);
+  nb.aliens = AliensAt{"Aliens", "aliens", 6, 10};
+  nb.moon = MoonAt{"Lunar Reich", "lunar", 8, 3, 40};
+  EXPECT_EQ(neighbours_plan(nb, 9000, false, 0), std::nullopt);  // the followers need the island
+
+  nb.atlantis = AtlantisAt{"Atlantis", "atlantis", {50, 60}, 28, 1776};
+  struct Case {
+    u32 grid;
+    i32 scale, aliens_r, moon_r, moon_ring;
+  };
+  for (const Case& c : {Case{0, 1, 10, 3, 40}, Case{1, 2, 5, 1, 20}, Case{2, 4, 2, 1, 10}}) {
+    const std::optional<NeighboursPlan> plan = neighbours_plan(nb, 3000, true, c.grid);
+    ASSERT_TRUE(plan) << c.grid;
+    const std::vector<N> want{
+        N{"Atlantis", "atlantis", {}, N::Atlantis{{50, 60}, 1776, 28, c.scale}, 0},
+        N{"Aliens", "aliens", {}, N::Aliens{6, c.aliens_r}, 3000},
+        N{"Lunar Reich", "lunar", {}, N::Moon{8, c.moon_r, c.moon_ring}, 6000},
+    };
+    EXPECT_EQ(plan->entries, want) << c.grid;
+    EXPECT_EQ(plan->arrival, 3000u);
+    EXPECT_TRUE(plan->peace_on_arrival);
+    EXPECT_TRUE(plan->point_lists.empty());
+    EXPECT_EQ(plan->list_scale, 0u);
+  }
+}
+
+// With doors, the island and its followers are left out and every door
+// arrives with the arrival tick itself; the mountains are copied with the scale.
+TEST(NeighboursPlan, DoorsComeBeforeTheInvaders) {
+  using N = NeighboursPlan::NeighbourEntry;
+  NeighboursData nb;
+  nb.atlantis = AtlantisAt{"A", "a", {50, 60}, 12, 77};
+  nb.aliens = AliensAt{"X", "x", 4, 5};
+  nb.doors = {DoorAt{"Italia", "it", {"Ticino", "Valais"}, {{{0, 0}, {8, 0}, {8, 8}}}, {{"Milano", {4, 2}}}},
+              DoorAt{"Austria", "at", {}, {{{9, 9}, {12, 9}, {12, 12}}}, {}}};
+  nb.mountains = {{{1, 1}, {3, 1}, {3, 3}}};
+  const std::optional<NeighboursPlan> plan = neighbours_plan(nb, 9000, false, 1);
+  ASSERT_TRUE(plan);
+  const std::vector<N> want{
+      N{"Italia", "it", {{4, 2}}, N::Custom{{{0, 0}, {0, 0}}, 2}, 0},
+      N{"Austria", "at", {}, N::Custom{{}, 2}, 0},
+  };
+  EXPECT_EQ(plan->entries, want);
+  EXPECT_EQ(plan->point_lists, nb.mountains);
+  EXPECT_EQ(plan->list_scale, 2u);
+  EXPECT_EQ(plan->arrival, 9000u);
+  EXPECT_FALSE(plan->peace_on_arrival);
 }
 
 }  // namespace

@@ -1599,13 +1599,15 @@ TEST(LandingBoats, WhereABoatSetsOutAndItsWayThere) {
   std::vector<std::string> rows = {std::string(30, '.'), "bb" + std::string(28, '.'), std::string(30, '~'),
                                    "a" + std::string(29, '.'), std::string(30, '.')};
   Match m = testing::sea_match(rows, 2);
+  EXPECT_EQ(landing_boat_refusal(m, 1, at(m, 0, 1)), std::nullopt) << "the forecast's check lets it go";
   ASSERT_EQ(launch_landing_boat(m, 1, at(m, 0, 1)), std::nullopt);
   EXPECT_EQ(collect<events::BoatLaunched>(m).at(0).eta_ticks, 0u);
   EXPECT_EQ(m.units.back().data.get_if<UnitData::Transport>()->path, SeaRoute{at(m, 0, 2)});
 }
 
 // A landing refused for want of a coast: the realm's has none, or only on a
-// lake; the enemy's land touches no water.
+// lake; the enemy's land touches no water. The pointer's forecast asks the
+// same check first, between ticks, and is told the same.
 TEST(LandingBoats, NoCoastToSailFromOrToLandOn) {
   struct Case {
     const char* what;
@@ -1623,6 +1625,9 @@ TEST(LandingBoats, NoCoastToSailFromOrToLandOn) {
   for (const Case& c : cases) {
     Match m = testing::sea_match(c.rows, 2);
     const f64 troops = m.players[1].troops;
+    const u64 hash = match_state_hash(m);
+    EXPECT_EQ(landing_boat_refusal(m, 1, at(m, c.click.first, c.click.second)), c.want) << c.what << ": forecast";
+    EXPECT_EQ(match_state_hash(m), hash) << c.what << ": the question changes nothing";
     EXPECT_EQ(launch_landing_boat(m, 1, at(m, c.click.first, c.click.second)), c.want) << c.what;
     EXPECT_EQ(m.players[1].troops, troops) << c.what;
     EXPECT_TRUE(collect<events::BoatLaunched>(m).empty()) << c.what;

@@ -162,7 +162,7 @@ Match neighbours_match(std::vector<Outsider> cast, u32 arrival_ticks = 600) {
   Match m = drawn_realms(NEIGHBOURS_MAP, 2);
   m.players[2].kind = RealmKind::Nation;
   m.settings.mode = Mode::Neighbours;
-  m.settings.outsiders = Outsiders{.arrival_ticks = arrival_ticks, .strength = OutsiderStrength::Scaled, .cast = std::move(cast),
+  m.settings.outsiders = Outsiders{.arrival_ticks = arrival_ticks, .strength = Strength::Scaled, .cast = std::move(cast),
                                    .walls = {box(7, 0, 8, 4)}, .wall_divisor = 1};
   add_outsiders(m);
   return m;
@@ -310,16 +310,16 @@ TEST(OutsiderClock, ZoneTroopsFollowTheGridTheDifficultyAndTheStrength) {
   struct Case {
     Resolution grid;
     Difficulty difficulty;
-    OutsiderStrength strength;
+    Strength strength;
     u32 arrival_ticks;
     f64 troops;  // for 1000 tiles
   };
   const Case cases[] = {
-      {Resolution::Full, Difficulty::Medium, OutsiderStrength::Scaled, 3000, 30'000.0},
-      {Resolution::Full, Difficulty::Medium, OutsiderStrength::Brutal, 3000, 60'000.0},
-      {Resolution::Full, Difficulty::Medium, OutsiderStrength::Brutal, 3600, 45'000.0},
-      {Resolution::Sixteenth, Difficulty::Easy, OutsiderStrength::Scaled, 3000, 360'000.0},
-      {Resolution::Quarter, Difficulty::Impossible, OutsiderStrength::Scaled, 3000, 180'000.0},
+      {Resolution::Full, Difficulty::Medium, Strength::Scaled, 3000, 30'000.0},
+      {Resolution::Full, Difficulty::Medium, Strength::Brutal, 3000, 60'000.0},
+      {Resolution::Full, Difficulty::Medium, Strength::Brutal, 3600, 45'000.0},
+      {Resolution::Sixteenth, Difficulty::Easy, Strength::Scaled, 3000, 360'000.0},
+      {Resolution::Quarter, Difficulty::Impossible, Strength::Scaled, 3000, 180'000.0},
   };
   for (const Case& c : cases) {
     Match m = neighbours_match({door_outsider()}, c.arrival_ticks);
@@ -677,7 +677,7 @@ TEST(OutsiderLanding, DiscsTakeWhatMayBeTakenAndTheLosersShrink) {
   Match m = drawn_realms(LANDING_MAP, 4);
   m.players[4].outsider = true;
   m.settings.mode = Mode::Neighbours;
-  m.settings.outsiders = Outsiders{.arrival_ticks = 600, .strength = OutsiderStrength::Scaled,
+  m.settings.outsiders = Outsiders{.arrival_ticks = 600, .strength = Strength::Scaled,
                                    .cast = {Outsider{"Aliens", "al", 0, Entry::Landings{5, 1}, {}}}};
   add_outsiders(m);
   ASSERT_EQ(m.modes->outsider_state.size(), 1u);
@@ -728,7 +728,7 @@ TEST(OutsiderLanding, DiscsTakeWhatMayBeTakenAndTheLosersShrink) {
 TEST(OutsiderLanding, ADropWritesItsAuditWhenAsked) {
   Match m = drawn_realms({"aaaa", "aaaa", "bbbb"}, 2);
   m.settings.mode = Mode::Neighbours;
-  m.settings.outsiders = Outsiders{.arrival_ticks = 0, .strength = OutsiderStrength::Scaled,
+  m.settings.outsiders = Outsiders{.arrival_ticks = 0, .strength = Strength::Scaled,
                                    .cast = {Outsider{"Moon", "mo", 0, Entry::Drop{1, 1, 2}, {}}}};
   add_outsiders(m);
   set_outsider_log(m, true);

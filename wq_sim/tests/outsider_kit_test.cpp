@@ -23,7 +23,7 @@ using events::OutsiderKit;
 
 // Realm `outsider` of the drawing arrived at `arrival` as the only cast member,
 // coming as `how`; its home tiles are the tiles it holds.
-void arrive(Match& m, u16 outsider, Entry how, u32 arrival, OutsiderStrength strength = OutsiderStrength::Scaled,
+void arrive(Match& m, u16 outsider, Entry how, u32 arrival, Strength strength = Strength::Scaled,
             std::vector<Position> places = {}) {
   m.settings.mode = Mode::Neighbours;
   m.settings.outsiders = Outsiders{.arrival_ticks = arrival, .strength = strength,
@@ -61,23 +61,23 @@ TEST(OutsiderKit, TheSizeFollowsTheArrivalItsEraAndTheStrength) {
     const char* name;
     Entry how;
     u32 arrival;
-    OutsiderStrength strength;
+    Strength strength;
     usize sites;
     KitSizes want;
   };
   const Entry door{Entry::Door{}};
   const Entry island{Entry::Island{}};
   const std::vector<Case> cases = {
-      {"door, 4500 ties to 3000", door, 4500, OutsiderStrength::Scaled, 0, {4, 6, 0, 0, 0, 0, 0, 0, 0}},
-      {"door, 7500 ties to 6000", door, 7500, OutsiderStrength::Scaled, 0, {8, 12, 2, 2, 0, 0, 0, 0, 60}},
-      {"door, Brutal, 10500", door, 10500, OutsiderStrength::Brutal, 0, {10, 16, 3, 3, 3, 0, 0, 6, 90}},
-      {"island, first era", island, 3000, OutsiderStrength::Brutal, 0, {2, 3, 0, 0, 0, 2, 4, 0, 0}},
-      {"island, third era", island, 9000, OutsiderStrength::Brutal, 0, {5, 8, 2, 0, 2, 2, 4, 3, 0}},
-      {"island, last era", island, 12000, OutsiderStrength::Brutal, 0, {6, 10, 2, 0, 2, 2, 4, 5, 0}},
-      {"island, Scaled", island, 12000, OutsiderStrength::Scaled, 0, {6, 10, 2, 0, 0, 2, 2, 0, 0}},
-      {"three pods", Entry{Entry::Drop{3, 2, 5}}, 3000, OutsiderStrength::Scaled, 3, {0, 3, 1, 0, 0, 0, 0, 0, 0}},
-      {"no pod", Entry{Entry::Drop{3, 2, 5}}, 3000, OutsiderStrength::Brutal, 0, {}},
-      {"two landings, Brutal", Entry{Entry::Landings{2, 3}}, 3000, OutsiderStrength::Brutal, 2, {0, 2, 2, 0, 1, 0, 0, 1, 0}},
+      {"door, 4500 ties to 3000", door, 4500, Strength::Scaled, 0, {4, 6, 0, 0, 0, 0, 0, 0, 0}},
+      {"door, 7500 ties to 6000", door, 7500, Strength::Scaled, 0, {8, 12, 2, 2, 0, 0, 0, 0, 60}},
+      {"door, Brutal, 10500", door, 10500, Strength::Brutal, 0, {10, 16, 3, 3, 3, 0, 0, 6, 90}},
+      {"island, first era", island, 3000, Strength::Brutal, 0, {2, 3, 0, 0, 0, 2, 4, 0, 0}},
+      {"island, third era", island, 9000, Strength::Brutal, 0, {5, 8, 2, 0, 2, 2, 4, 3, 0}},
+      {"island, last era", island, 12000, Strength::Brutal, 0, {6, 10, 2, 0, 2, 2, 4, 5, 0}},
+      {"island, Scaled", island, 12000, Strength::Scaled, 0, {6, 10, 2, 0, 0, 2, 2, 0, 0}},
+      {"three pods", Entry{Entry::Drop{3, 2, 5}}, 3000, Strength::Scaled, 3, {0, 3, 1, 0, 0, 0, 0, 0, 0}},
+      {"no pod", Entry{Entry::Drop{3, 2, 5}}, 3000, Strength::Brutal, 0, {}},
+      {"two landings, Brutal", Entry{Entry::Landings{2, 3}}, 3000, Strength::Brutal, 2, {0, 2, 2, 0, 1, 0, 0, 1, 0}},
   };
   for (const Case& c : cases) {
     Match m = drawn_realms({"ab"}, 2);
@@ -203,7 +203,7 @@ TEST(OutsiderKit, TheNearestSiteTakesTheTriedOnesOffTheList) {
 TEST(OutsiderKit, ADoorKitFacesItsNeighbours) {
   // a holds the west, the outsider b the east behind its door.
   Match m = drawn_realms(rows_of(50, 40, [](u32 x, u32) { return x < 10 ? 'a' : 'b'; }), 2);
-  arrive(m, 2, Entry{Entry::Door{}}, 3000, OutsiderStrength::Scaled, {{30, 20}});
+  arrive(m, 2, Entry{Entry::Door{}}, 3000, Strength::Scaled, {{30, 20}});
   m.players[2].seated = true;
   m.players[2].alive = true;
   arrival_kits(m, std::vector<usize>{0});
@@ -242,7 +242,7 @@ TEST(OutsiderKit, AnIslandBuildsPortsWithWarshipsTowardItsNeighbours) {
                            return x >= 20 ? 'a' : '~';
                          }),
                          2);
-  arrive(m, 2, Entry{Entry::Island{}}, 3000, OutsiderStrength::Scaled);
+  arrive(m, 2, Entry{Entry::Island{}}, 3000, Strength::Scaled);
   m.players[2].seated = true;
   m.players[2].alive = true;
   m.players[2].start = at(m, 6, 6);
@@ -270,7 +270,7 @@ TEST(OutsiderKit, AnIslandBuildsPortsWithWarshipsTowardItsNeighbours) {
                              return x >= 20 ? 'a' : '~';
                            }),
                            2);
-  arrive(off, 2, Entry{Entry::Island{}}, 3000, OutsiderStrength::Scaled);
+  arrive(off, 2, Entry{Entry::Island{}}, 3000, Strength::Scaled);
   off.settings.disabled = {UnitKind::Warship};
   off.players[2].seated = true;
   off.players[2].alive = true;
@@ -306,7 +306,7 @@ TEST(OutsiderKit, ABrutalLandingGetsASiloItsWarheadAndGold) {
   // b took a 13 x 13 block around its one landing site.
   Match m = drawn_realms(rows_of(21, 21, [](u32 x, u32 y) { return x >= 4 && x <= 16 && y >= 4 && y <= 16 ? 'b' : 'a'; }),
                          2);
-  arrive(m, 2, Entry{Entry::Landings{1, 6}}, 3000, OutsiderStrength::Brutal);
+  arrive(m, 2, Entry{Entry::Landings{1, 6}}, 3000, Strength::Brutal);
   m.modes->outsider_state[0].sites = {at(m, 10, 10)};
   m.players[2].seated = true;
   m.players[2].alive = true;
@@ -366,7 +366,7 @@ TEST(OutsiderKit, AZonePlanGivesWhatAFreshSurveyGives) {
   });
   for (const Case& c : cases) {
     Match planned = drawn_realms(drawn, 3);
-    arrive(planned, 2, Entry{Entry::Door{}}, 9000, OutsiderStrength::Brutal, {{30, 20}, {15, 25}});
+    arrive(planned, 2, Entry{Entry::Door{}}, 9000, Strength::Brutal, {{30, 20}, {15, 25}});
     planned.players[2].seated = true;
     planned.players[2].alive = true;
     planned.arrival_plans = plan_arrival_surveys(planned);
@@ -392,7 +392,7 @@ TEST(OutsiderKit, AZonePlanGivesWhatAFreshSurveyGives) {
 TEST(OutsiderKit, AZoneThatSharesTilesWithAnEarlierOneBuildsAsAFreshSurvey) {
   Match m = drawn_realms(rows_of(40, 30, [](u32 x, u32) { return x < 10 ? 'a' : '.'; }), 3);
   m.settings.mode = Mode::Neighbours;
-  m.settings.outsiders = Outsiders{.arrival_ticks = 9000, .strength = OutsiderStrength::Brutal,
+  m.settings.outsiders = Outsiders{.arrival_ticks = 9000, .strength = Strength::Brutal,
                                    .cast = {Outsider{"East", "ea", 0, Entry{Entry::Door{}}, {{20, 15}}},
                                             Outsider{"Far", "fa", 0, Entry{Entry::Door{}}, {{35, 15}}}}};
   std::vector<u32> closing;

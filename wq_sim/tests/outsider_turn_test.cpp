@@ -80,7 +80,7 @@ TEST(OutsiderTargets, TheChoiceFollowsHumansStrikesDistanceOrStrength) {
     m.settings.outsiders.reset();
     m.modes->outsider_state[0].struck.clear();
     if (c.landed_on_1) {
-      m.settings.outsiders = Outsiders{.arrival_ticks = 0, .strength = OutsiderStrength::Scaled,
+      m.settings.outsiders = Outsiders{.arrival_ticks = 0, .strength = Strength::Scaled,
                                        .cast = {Outsider{"Aliens", "al", 0, Entry::Landings{1, 1}, {}}}};
       m.modes->outsider_state[0].struck = {1};
     }
@@ -292,12 +292,12 @@ TEST(OutsiderTurns, EveryFiftyTicksAfterArrival) {
 TEST(OutsiderTurns, ABrutalOutsiderStrikesTheFarthestCityFromItsLand) {
   struct Case {
     const char* name;
-    OutsiderStrength strength;
+    Strength strength;
     u32 tick;
     bool struck;
   };
-  for (const Case& c : {Case{"Brutal", OutsiderStrength::Brutal, 650, true}, Case{"Scaled", OutsiderStrength::Scaled, 650, false},
-                        Case{"too soon after arrival", OutsiderStrength::Brutal, 550, false}}) {
+  for (const Case& c : {Case{"Brutal", Strength::Brutal, 650, true}, Case{"Scaled", Strength::Scaled, 650, false},
+                        Case{"too soon after arrival", Strength::Brutal, 550, false}}) {
     // a holds the west with a city far from b and one next to it.
     Match m = drawn_realms({std::string(50, 'a') + std::string(10, 'b'), std::string(50, 'a') + std::string(10, 'b'),
                             std::string(50, 'a') + std::string(10, 'b')},
@@ -348,7 +348,7 @@ TEST(OutsiderTurns, ABrutalStrikeNeedsGoldAndAWarheadAndFallsBackOnTheLand) {
     const std::string row = std::string(50, 'a') + std::string(10, 'b');
     Match m = drawn_realms({row, row, row}, 2);
     make_outsider(m, 2, 1000.0);
-    m.settings.outsiders = Outsiders{.arrival_ticks = 0, .strength = OutsiderStrength::Brutal, .cast = {}};
+    m.settings.outsiders = Outsiders{.arrival_ticks = 0, .strength = Strength::Brutal, .cast = {}};
     m.players[2].entered_at = 0;
     m.players[2].troops = 1000.0;
     m.players[2].gold = c.gold;
@@ -527,7 +527,7 @@ TEST(OutsiderBoats, AnIslandWithTwoBoatsAtSeaSendsNoThird) {
   for (const u32 at_sea : {0u, 2u}) {
     Match m = drawn_realms({"e~~~~a", "e~~~~a"}, 5);
     make_outsider(m, 5);
-    m.settings.outsiders = Outsiders{.arrival_ticks = 0, .strength = OutsiderStrength::Scaled,
+    m.settings.outsiders = Outsiders{.arrival_ticks = 0, .strength = Strength::Scaled,
                                      .cast = {Outsider{"Atlantis", "at", 0, Entry::Island{}, {}}}};
     refresh_map_after_terrain_change(m);
     m.players[5].troops = 20000.0;

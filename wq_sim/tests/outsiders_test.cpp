@@ -18,7 +18,7 @@ u32 outsiders_bits(std::initializer_list<TechId> techs) {
   return out;
 }
 
-Match outsider_match(OutsiderStrength strength, u32 arrival_ticks) {
+Match outsider_match(Strength strength, u32 arrival_ticks) {
   Match m = drawn_realms({"aabb"}, 3);
   m.settings.mode = Mode::Neighbours;
   m.settings.outsiders = Outsiders{.arrival_ticks = arrival_ticks, .strength = strength, .cast = {}, .walls = {}};
@@ -37,7 +37,7 @@ TEST(OutsiderArrivals, ErasAreTheNearestMark) {
 }
 
 TEST(OutsiderArrivals, ArrivalTroopsFollowTheStrongestRealmOrTheBrutalLadder) {
-  Match m = outsider_match(OutsiderStrength::Scaled, 6000);
+  Match m = outsider_match(Strength::Scaled, 6000);
   m.players[1].troops = 0.0;
   m.players[2].troops = 0.0;
   m.players[3].troops = 1e9;  // an outsider never counts
@@ -70,7 +70,7 @@ TEST(OutsiderArrivals, ArrivalTroopsFollowTheStrongestRealmOrTheBrutalLadder) {
       {6000, 9000, 3'600'000.0 * 3.5},
   };
   for (const Case& c : cases) {
-    m.settings.outsiders = Outsiders{.arrival_ticks = c.arrival_ticks, .strength = OutsiderStrength::Brutal, .cast = {}, .walls = {}};
+    m.settings.outsiders = Outsiders{.arrival_ticks = c.arrival_ticks, .strength = Strength::Brutal, .cast = {}, .walls = {}};
     EXPECT_DOUBLE_EQ(outsider_arrival_troops(m, c.tick), c.troops) << c.arrival_ticks << " " << c.tick;
   }
   m.players[1].troops = 0.0;
@@ -80,7 +80,7 @@ TEST(OutsiderArrivals, ArrivalTroopsFollowTheStrongestRealmOrTheBrutalLadder) {
 }
 
 TEST(OutsiderArrivals, BrutalResearchClimbsTheTiersByEra) {
-  Match m = outsider_match(OutsiderStrength::Brutal, 6000);
+  Match m = outsider_match(Strength::Brutal, 6000);
   const u32 tier1 = outsiders_bits({TechId::Enrichment, TechId::Rocketry, TechId::Aviation, TechId::Logistics, TechId::Engineering});
   const u32 tier2 = outsiders_bits({TechId::Thermonuclear, TechId::Satellites, TechId::AntiSatellite, TechId::JetAge, TechId::Fortification});
   const u32 tier3 = outsiders_bits({TechId::Mirv, TechId::LaserSatellite, TechId::Propaganda, TechId::Wanderburg});
@@ -90,7 +90,7 @@ TEST(OutsiderArrivals, BrutalResearchClimbsTheTiersByEra) {
 }
 
 TEST(OutsiderArrivals, TheScheduleNamesTheNextArrivalsAndTheLandWinTick) {
-  Match m = outsider_match(OutsiderStrength::Scaled, 6000);
+  Match m = outsider_match(Strength::Scaled, 6000);
   EXPECT_FALSE(next_outsider_arrival(m));
   EXPECT_FALSE(land_win_tick(m));
   Realm second = m.players[3];
@@ -148,7 +148,7 @@ TEST(OutsiderArrivals, TheLastFallenRealmIsTheLatestFall) {
        7},
   };
   for (const Case& c : cases) {
-    Match m = outsider_match(OutsiderStrength::Scaled, 6000);
+    Match m = outsider_match(Strength::Scaled, 6000);
     m.modes->outsider_events = c.fallen;
     EXPECT_EQ(last_fallen_realm(m), c.last) << c.name;
   }

@@ -374,6 +374,41 @@ TEST(ScenarioMatch, RegionSharesAreKeptFromTicksOfTen) {
   EXPECT_TRUE(cond_holds(Cond::RegionPermille{seat(1), {60, 40}, 0, 1000}, m));
 }
 
+// A 9 × 9 land grid with one sea tile at (4, 2), two realms and a stray owner
+// id 9 past the realm list: the census of the disc of radius 2 around (4, 4)
+// (13 tiles, one of them sea) counts each realm's land and leaves the stray
+// owner out of the per-realm counts; the shares follow from those counts.
+TEST(LandInDisc, CountsTheLandAndEveryRealmsTiles) {
+  Match m = testing::hand_built_match(9, 9, 2);
+  std::vector<u8> terrain(81, LAND_BIT);
+  terrain[4 + 2 * 9] = OCEAN_BIT;
+  auto map = build_tile_map("disc", 9, 9, std::move(terrain), {});
+  ASSERT_TRUE(map.has_value());
+  m.map = std::make_shared<const TileMap>(std::move(*map));
+  for (const u32 x : {3u, 4u, 5u}) m.tile_owner[tile_at(m, x, 4)] = 1;
+  m.tile_owner[tile_at(m, 4, 5)] = 2;
+  m.tile_owner[tile_at(m, 4, 1)] = 2;  // outside the disc
+  m.tile_owner[tile_at(m, 4, 6)] = 9;
+  const u32 centre = tile_at(m, 4, 4);
+
+  const DiscCensus c = land_in_disc(m, 4, 4, 2);
+  EXPECT_EQ(c.land, 12u);
+  EXPECT_EQ(c.owned, (std::vector<u32>{7, 3, 1}));
+  // Clipped at the map's corner: (0, 0) and its two neighbours inside the map.
+  EXPECT_EQ(land_in_disc(m, 0, 0, 1).land, 3u);
+
+  struct Case {
+    u16 realm;
+    u32 radius;
+    u32 permille;
+  };
+  for (const Case& k : {Case{1, 2, 250}, Case{2, 2, 83}, Case{0, 2, 583}, Case{5, 2, 0}, Case{1, 0, 1000}}) {
+    EXPECT_EQ(realm_permille_in_disc(m, k.realm, centre, k.radius), k.permille) << k.realm << " r" << k.radius;
+  }
+  // A disc of sea alone holds no land: 0 for every realm.
+  EXPECT_EQ(realm_permille_in_disc(m, 0, tile_at(m, 4, 2), 0), 0u);
+}
+
 // ---------------------------------------------------------------- effects
 
 TEST(ScenarioMatch, Effects) {

@@ -108,7 +108,7 @@ Settings full_settings() {
   s.vs_ai = true;
   s.starts = Starts{};
   s.starts->ring_r = 40;
-  s.outsiders = Outsiders{9000, OutsiderStrength::Brutal, {}, {{{0, 0}, {4, 0}, {0, 4}}}, 2};
+  s.outsiders = Outsiders{9000, Strength::Brutal, {}, {{{0, 0}, {4, 0}, {0, 4}}}, 2};
   s.peace_on_arrival = true;
   s.start_gate = GateRules{100, 300, 50};
   return s;
@@ -524,12 +524,12 @@ TEST(Starts, WritesOnlyWhatIsThere) {
 TEST(Outsiders, Reading) {
   auto o = read_as<Outsiders>(R"({"arrival_ticks":9000,"cast":[],"Strength":"Brutal"})");
   ASSERT_TRUE(o) << o.error().to_string();
-  EXPECT_EQ(*o, (Outsiders{9000, OutsiderStrength::Scaled, {}, {}, 0}));
+  EXPECT_EQ(*o, (Outsiders{9000, Strength::Scaled, {}, {}, 0}));
 
   for (const char* brutal : {R"("Brutal")", R"({"Brutal":null})", R"({"Brutal":{}})"}) {
     auto b = read_as<Outsiders>(std::string(R"({"arrival_ticks":1,"cast":[],"strength":)") + brutal + "}");
     ASSERT_TRUE(b) << brutal;
-    EXPECT_EQ(b->strength, OutsiderStrength::Brutal);
+    EXPECT_EQ(b->strength, Strength::Brutal);
   }
   EXPECT_EQ(read_as<Outsiders>("[9000,\"Scaled\",[]]").value(), (Outsiders{9000}));
   EXPECT_EQ(read_as<Outsiders>("[1,\"Scaled\",[],[[]],3]")->walls, (std::vector<std::vector<Position>>{{}}));
@@ -624,7 +624,7 @@ TEST(Outsiders, MembersAndWaysOfArrival) {
 TEST(Outsiders, Writing) {
   Outsiders o{9000};
   EXPECT_EQ(json::to_value(o).dump(), R"({"arrival_ticks":9000,"cast":[]})");
-  o.strength = OutsiderStrength::Brutal;
+  o.strength = Strength::Brutal;
   o.cast = {Outsider{"Aliens", "aliens", 0, Entry::Landings{4, 3}, {}},
             Outsider{"Schweiz", "ch", 6000, Entry::Door{{{{0, 0}, {-4, 0}, {0, 4}}}, 2}, {{1, 2}}},
             Outsider{"Atlantis", "atlantis", 0, Entry::Island{{5, 6}, 7, 8, 1}, {}},

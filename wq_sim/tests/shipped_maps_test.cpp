@@ -380,7 +380,7 @@ TEST_P(ShippedMaps, ModesHoldTheSectionsTheGameNeeds) {
             EXPECT_FALSE(m.is_land(static_cast<u32>(y) * m.width + static_cast<u32>(x))) << "land near Atlantis";
           }
         // The island the match raises from the section fits the sea there.
-        const std::optional<Outsiders> plan = modes::neighbours_plan(*nb, 3000, false, static_cast<u32>(i));
+        const std::optional<Outsiders> plan = modes::outsiders_plan(*nb, 3000, false, static_cast<u32>(i));
         ASSERT_TRUE(plan.has_value());
         for (const Outsider& o : plan->cast) {
           const auto* island = std::get_if<entries::Island>(&o.how.value);

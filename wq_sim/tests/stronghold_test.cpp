@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "wq_sim/endgame.h"
@@ -98,6 +99,20 @@ TEST_F(Keeps, TheSiegeGainsAtTwiceTheDefendersAndEbbsBelow) {
 }
 
 TEST_F(Keeps, BesiegersCountTheirFrontInTheRingAndSortByRealm) {
+  // No besiegers: the sum in realm order starts from −0 and stays there, and
+  // the siege ebbs.
+  const auto unbesieged = stronghold_view(m, gotthard);
+  ASSERT_TRUE(unbesieged);
+  EXPECT_TRUE(unbesieged->besiegers.empty());
+  EXPECT_TRUE(std::signbit(unbesieged->besieging_troops)) << unbesieged->besieging_troops;
+  m.units[gotthard].data.get_if<UnitData::Stronghold>()->siege = 20;
+  m.tick = 10;
+  const auto ebb = stronghold_siege_step(m, gotthard);
+  ASSERT_TRUE(ebb);
+  EXPECT_EQ(ebb->new_siege, 15u);
+  m.units[gotthard].data.get_if<UnitData::Stronghold>()->siege = 0;
+  m.tick = 0;
+
   // Realm 3's front: one tile of two in the ring. Realm 1 counts twice over.
   attack(3, {at(m, 60, 60), at(m, 100, 90)}, 1000.0);
   attack(1, {at(m, 60, 40)}, 300.0);

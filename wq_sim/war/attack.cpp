@@ -259,11 +259,10 @@ TileBattle tile_battle(const Match& m, const AttackState& q, const StageData& da
 
 // A claim of free land while cultures are off and the attacker has no
 // Battery post: no defence, no Wanderburg shift or breach, and the modifiers
-// of `attack_modifiers` without cultures or a Battery. The record's fixed
-// parts are made once for the tick.
+// of `attack_modifiers` without cultures or a Battery, which are the plain
+// ones. The record's fixed parts are made once for the tick.
 struct ClaimBattle {
   TileAttack rec;
-  AttackModifiers mods;
 };
 
 std::optional<ClaimBattle> claim_battle(const Match& m, const AttackState& q, const StageData& data,
@@ -271,7 +270,7 @@ std::optional<ClaimBattle> claim_battle(const Match& m, const AttackState& q, co
   const u16 a = q.attacker;
   const bool battery = a < data.posts.battery.size() && data.posts.battery[a] != 0;
   if (q.target != 0 || m.settings.cultures || battery) return std::nullopt;
-  return ClaimBattle{.rec = front_record(m, q, data, front), .mods = AttackModifiers{}};
+  return ClaimBattle{.rec = front_record(m, q, data, front)};
 }
 
 // `tile_battle` for such a claim.
@@ -281,9 +280,10 @@ TileBattle claim_tile_battle(const Match& m, const AttackState& q, ClaimBattle& 
   const std::optional<u32>& own = front.own_fortress;
   const bool inside = own && within_thirty(m.map->width, *own, tile);
   // Free land takes the plain cost: `adjusted_attack_tile_cost` leaves it as it is.
-  return TileBattle{.cost = attack_tile_cost(claim.rec, 0.0, claim.mods),
+  constexpr AttackModifiers plain{};
+  return TileBattle{.cost = attack_tile_cost(claim.rec, 0.0, plain),
                     .posts = 0,
-                    .post_weight = claim.mods.post_weight,
+                    .post_weight = plain.post_weight,
                     .inside = inside,
                     .defender_share = 1.0};
 }

@@ -2,6 +2,9 @@
 // its text, the hint's colour, and what it leaves behind while focused.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "wq_ui/gui/context.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/text_field.h"
@@ -126,6 +129,63 @@ TEST(TextField, WhileFocusedItKeepsTheTextRecordAndTheInputArea) {
   const std::optional<Rect> area = f.h.last().platform_output.text_input_rect;
   ASSERT_TRUE(area.has_value());
   EXPECT_EQ(*area, (TSTransform{2, {5, 7}}.apply(f.response.rect())));
+}
+
+// Ctrl+A selects the whole text, as a player expects of a text field: what is
+// typed next replaces it (a new server address is not typed after the old
+// one), Backspace or Delete clears it, a cursor key or a click lets it go.
+TEST(TextField, CtrlASelectsTheWholeText) {
+  const event::Key ctrl_a{"A", true, false, {.ctrl = true, .command = true}};
+  const event::Key plain_a{"A", true, false, {}};
+  const auto key = [](const char* name) { return event::Key{name, true, false, {}}; };
+  struct Case {
+    const char* name;
+    std::vector<std::vector<Event>> frames;  // one frame's events each, after the focusing click
+    std::string text;
+  };
+  const Case cases[] = {
+      {"typing replaces it", {{ctrl_a}, {event::Text{"new"}}}, "new"},
+      {"in one frame too", {{ctrl_a, event::Text{"new"}}}, "new"},
+      {"Backspace clears it", {{ctrl_a}, {key("Backspace")}, {event::Text{"x"}}}, "x"},
+      {"Delete clears it", {{ctrl_a}, {key("Delete")}}, ""},
+      {"a cursor key lets it go", {{ctrl_a}, {key(keys::ARROW_RIGHT)}, {event::Text{"x"}}}, "oldx"},
+      {"A without Ctrl selects nothing", {{plain_a}, {event::Text{"x"}}}, "oldx"},
+      {"only the first typing replaces", {{ctrl_a}, {event::Text{"n"}}, {event::Text{"e"}}}, "ne"},
+      {"the limit holds for the new text", {{ctrl_a}, {event::Text{"Annabel"}}}, "Annab"},
+  };
+  for (const Case& c : cases) {
+    Field f;
+    f.text = "old";
+    f.frame();
+    f.focus();
+    for (const auto& events : c.frames) {
+      for (const Event& e : events) f.h.runner().push_event(e);
+      f.frame();
+    }
+    EXPECT_EQ(f.text, c.text) << c.name;
+  }
+  // The selection is drawn behind the text while it lasts, and a click ends it.
+  Field f;
+  f.text = "old";
+  f.frame();
+  f.focus();
+  const auto selection = [&] {
+    for (const ClippedShape& c : f.shapes())
+      if (const auto* r = std::get_if<RectShape>(&c.shape); r && r->fill == TEXT_FIELD_SELECTION)
+        return true;
+    return false;
+  };
+  EXPECT_FALSE(selection());
+  f.h.runner().push_event(ctrl_a);
+  f.frame();
+  EXPECT_TRUE(selection());
+  f.frame();
+  EXPECT_TRUE(selection()) << "it lasts from frame to frame";
+  f.focus();
+  EXPECT_FALSE(selection());
+  f.h.runner().push_event(event::Text{"x"});
+  f.frame();
+  EXPECT_EQ(f.text, "oldx");
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ void set_open(Context& ctx, std::optional<Id> id) {
 
 std::optional<Id> open_dropdown(const Context& ctx) { return ctx.data().get_temp<Id>(open_key()); }
 
+void close_dropdown(Context& ctx) { set_open(ctx, std::nullopt); }
+
 Vec2 dropdown_size(Context& ctx, const DropdownSpec& spec) {
   const f32 w = ctx.layout_no_wrap(spec.label, drop_font(spec), DROP_TEXT)->size().x;
   return spec.touch ? Vec2{w + 46 * spec.scale, 48 * spec.scale} : Vec2{w + 44, 32};

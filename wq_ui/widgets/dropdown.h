@@ -53,6 +53,8 @@ std::optional<usize> dropdown_rows(Ui& area, const DropdownSpec& spec, const Dro
 void dropdown_list_body(Ui& area, const DropdownSpec& spec, const DropdownList& list, std::optional<usize>& slot);
 // The id of the open dropdown, if any.
 std::optional<Id> open_dropdown(const Context& ctx);
+// Closes the open dropdown's list, as the window's back step does.
+void close_dropdown(Context& ctx);
 
 // Where the list goes: under the button (4 apart), else above it, never above
 // the screen's top; moved left to stay on the screen, never past its left edge.

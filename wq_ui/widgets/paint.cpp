@@ -9,32 +9,6 @@ namespace wq::ui {
 using ui::Color32;
 using ui::Pos2;
 
-namespace {
-
-u8 premultiply(u32 c, u32 alpha) {
-  const u32 x = c * alpha;
-  return static_cast<u8>((x + 128 + ((x + 128) >> 8)) >> 8);
-}
-
-u8 channel(u8 a, u8 b, f32 t) {
-  const f32 v = std::round((static_cast<f32>(b) - static_cast<f32>(a)) * t + static_cast<f32>(a));
-  if (std::isnan(v)) return 0;
-  return static_cast<u8>(std::clamp(v, 0.0f, 255.0f));
-}
-
-}  // namespace
-
-Color32 rgba_premultiplied(Color32 c, u8 alpha) {
-  if (alpha == 0) return ui::TRANSPARENT;
-  if (alpha == 255) return Color32{c.r, c.g, c.b, 255};
-  return Color32{premultiply(c.r, alpha), premultiply(c.g, alpha), premultiply(c.b, alpha), alpha};
-}
-
-Color32 lerp_colour(Color32 a, Color32 b, f32 t) {
-  const Color32 mixed{channel(a.r, b.r, t), channel(a.g, b.g, t), channel(a.b, b.b, t), 255};
-  return rgba_premultiplied(mixed, a.a);
-}
-
 ui::Shape gradient_polygon_mesh(const std::vector<Pos2>& points, f32 top, f32 bottom, Color32 top_colour, Color32 bottom_colour) {
   const f32 span = std::max(bottom - top, 1.0f);
   ui::Mesh m;

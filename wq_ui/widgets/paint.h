@@ -9,11 +9,10 @@
 
 namespace wq::ui {
 
-// The colour's red, green and blue at `alpha`, premultiplied (its own alpha is not read).
-ui::Color32 rgba_premultiplied(ui::Color32 colour, u8 alpha);
-// Per channel (b - a) x t + a from the stored bytes, rounded, clamped, then
-// premultiplied by a's alpha (b's alpha is ignored; t is not clamped).
-ui::Color32 lerp_colour(ui::Color32 a, ui::Color32 b, f32 t);
+// The colour at an opacity and the colour blend live beside the colour itself, so the
+// world view below the toolkit blends with the same routine.
+using wq::lerp_colour;
+using wq::rgba_premultiplied;
 
 // A convex outline filled with a colour running from `top_colour` at `top` to
 // `bottom_colour` at `bottom`, as one mesh shape (a fan around the first point).

@@ -15,6 +15,13 @@ namespace wq::ui {
 namespace {
 
 constexpr const char* BACKSPACE_KEY = "Backspace";
+constexpr const char* DELETE_KEY = "Delete";
+
+// Keys that move the cursor: they end a selection of the whole text.
+bool cursor_key(std::string_view key) {
+  return key == keys::ARROW_LEFT || key == keys::ARROW_RIGHT || key == keys::ARROW_UP || key == keys::ARROW_DOWN ||
+         key == "Home" || key == "End";
+}
 
 bool continuation_byte(char c) { return (static_cast<u8>(c) & 0xC0) == 0x80; }
 
@@ -90,16 +97,45 @@ Response text_editor(Ui& ui, std::string& text, const TextFieldSpec& spec, const
   if (response.clicked()) response.request_focus();
   const InputState& input = ui.ctx().input();
   bool focused = response.has_focus();
+  // Ctrl+A selects the whole text: what is typed next replaces it, Backspace
+  // or Delete clears it; a click or a cursor key ends the selection.
+  const Id all_id = spec.id.with("all_selected");
+  bool all = focused && !response.clicked() && ui.ctx().data().get_temp<bool>(all_id).value_or(false);
   if (focused && ui.is_enabled()) {
     usize backspaces = 0;
-    for (const event::Key& key : input.key_events)
-      if (key.pressed && key.key == BACKSPACE_KEY) ++backspaces;
-    if (edit_text_line(text, input.text, backspaces, spec.char_limit)) response.mark_changed();
+    bool cleared = false;
+    for (const event::Key& key : input.key_events) {
+      if (!key.pressed) continue;
+      if (key.key == "A" && (key.modifiers.ctrl || key.modifiers.command)) {
+        all = true;
+      } else if (key.key == BACKSPACE_KEY || key.key == DELETE_KEY) {
+        if (all) {
+          cleared = cleared || !text.empty();
+          text.clear();
+          all = false;
+        } else if (key.key == BACKSPACE_KEY) {
+          ++backspaces;
+        }
+      } else if (cursor_key(key.key)) {
+        all = false;
+      }
+    }
+    if (all && !input.text.empty()) {
+      cleared = cleared || !text.empty();
+      text.clear();
+      all = false;
+    }
+    if (edit_text_line(text, input.text, backspaces, spec.char_limit) || cleared) response.mark_changed();
     if (input.key_pressed(keys::ENTER) || input.key_pressed(keys::ESCAPE)) {
       response.surrender_focus();
       focused = false;
+      all = false;
     }
   }
+  if (all)
+    ui.ctx().data().insert_temp(all_id, true);
+  else
+    ui.ctx().data().remove<bool>(all_id);
   const bool empty = text.empty();
   const std::string shown = empty ? std::string(spec.hint) : spec.password ? masked_text(text) : text;
   const Color32 colour = empty ? ui.visuals().weak_text_color.value_or(ui.visuals().text_color()) : TEXT_FIELD_TEXT;
@@ -109,6 +145,8 @@ Response text_editor(Ui& ui, std::string& text, const TextFieldSpec& spec, const
                    {rect.max.x - look.margin_x, rect.max.y - look.margin_y}};
   Painter p = ui.painter().with_clip_rect(inner.expand(1));
   const Pos2 at{inner.min.x, rect.center().y - galley->size().y / 2};
+  if (all && !empty)
+    p.rect_filled(Rect::from_min_size(at, galley->size()), CornerRadius::same(2), TEXT_FIELD_SELECTION);
   p.galley(at, galley, colour);
   if (focused) {
     const f32 x = empty ? at.x : at.x + galley->size().x + 1;

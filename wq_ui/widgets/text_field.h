@@ -2,7 +2,8 @@
 // The program's one themed single-line text field: a dark rounded box with a
 // light border while focused, fixed margins and the font of a text role. A
 // click focuses it, typed text is appended, Backspace removes the last
-// character, Enter or Escape lets go. An empty field shows its hint in the
+// character, Ctrl+A selects the whole text (typing then replaces it,
+// Backspace or Delete clears it), Enter or Escape lets go. An empty field shows its hint in the
 // weak text colour.
 
 #include <limits>
@@ -49,6 +50,8 @@ inline constexpr Color32 TEXT_FIELD_HINT = Color32::from_rgb(132, 142, 166);
 inline constexpr Color32 TEXT_FIELD_FILL = Color32::from_rgb(30, 37, 54);
 inline constexpr Color32 TEXT_FIELD_FOCUS_BORDER = Color32::from_rgb(196, 204, 222);
 inline constexpr Color32 TEXT_FIELD_BORDER = Color32::from_rgb(58, 68, 92);
+// Behind the text while Ctrl+A holds all of it selected: the sky blue, half seen.
+inline constexpr Color32 TEXT_FIELD_SELECTION = Color32::from_rgba_premultiplied(40, 85, 110, 110);
 
 // The record kept in the GUI's temporary memory while a field has keyboard
 // focus, so that the on-screen keyboard can find the focused field.

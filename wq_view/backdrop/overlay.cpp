@@ -5,6 +5,7 @@
 #include <deque>
 #include <numbers>
 
+#include "wq_base/color.h"
 #include "wq_base/numeric.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_view/backdrop/director.h"
@@ -17,17 +18,12 @@ constexpr std::array<u8, 4> NEUTRAL_WORDS{242, 244, 248, 255};
 
 u8 channel(f32 v) { return static_cast<u8>(std::clamp(std::round(v), 0.0f, 255.0f)); }
 
-// A realm's colour as opaque bytes, mixed with white by 0.45: each byte moves
-// 0.45 of the way to 255 and is rounded again, as the toolkit's colour blend
-// does (the view sits below the toolkit, so the blend is worked here).
+// A realm's colour as opaque bytes, mixed with white by 0.45.
 std::array<u8, 3> light_colour(const BackdropWorld& w, u16 realm) {
   const auto& c = w.realm(std::clamp<u16>(realm, 1, 4)).colour;
-  std::array<u8, 3> out{};
-  for (usize i = 0; i < 3; ++i) {
-    const f32 v = static_cast<f32>(channel(c[i] * 255.0f));
-    out[i] = channel((255.0f - v) * 0.45f + v);
-  }
-  return out;
+  const Color32 own = Color32::from_rgb(channel(c[0] * 255.0f), channel(c[1] * 255.0f), channel(c[2] * 255.0f));
+  const Color32 light = lerp_colour(own, Color32::from_rgb(255, 255, 255), 0.45f);
+  return {light.r, light.g, light.b};
 }
 
 struct Projector {
@@ -199,7 +195,7 @@ BackdropOverlay backdrop_frame(const Backdrop& b) {
     const Shot& shot = w.stage.shot;
     if (shot.cut) {
       const f32 s = t - shot.start;
-      if (s >= 0 && s < 0.25f) dip = 1;
+      if (s >= 0 && s < 0.25f) dip = 4 * s;
       else if (s >= 0.25f) dip = std::clamp(1.0f - (s - 0.25f) / 0.35f, 0.0f, 1.0f);
     }
     o.scene_alpha = b.fade_in * (b.page_turn ? 1.0f - b.page_turn_progress : 1.0f) * (1.0f - dip);

@@ -369,6 +369,29 @@ TEST(BackdropOverlay, CaptionsCardsBombsAndOff) {
   EXPECT_EQ(off.title, "");
 }
 
+// A cut dims the scene to nothing over the quarter second before the camera jumps and
+// brings it back over the 0.35 s after; a shot that is no cut leaves it whole.
+TEST(BackdropOverlay, ACutDipsTheSceneAroundTheJump) {
+  Backdrop b = backdrop_new("/nowhere", game::BackdropMode::Live, 0, 1);
+  install_world(b, still_world(), 0);
+  b.drawn = true;
+  b.fade_in = 1;
+  Shot& shot = b.world->stage.shot;
+  shot.start = 10;
+  const struct {
+    bool cut;
+    f32 since;
+    f32 alpha;
+  } rows[] = {{true, -0.1f, 1},    {true, 0, 1},       {true, 0.125f, 0.5f}, {true, 0.2f, 0.2f},
+              {true, 0.25f, 0},    {true, 0.425f, 0.5f}, {true, 0.6f, 1},    {true, 3, 1},
+              {false, 0.125f, 1},  {false, 0.25f, 1}};
+  for (const auto& r : rows) {
+    shot.cut = r.cut;
+    b.world_time = shot.start + r.since;
+    EXPECT_NEAR(backdrop_frame(b).scene_alpha, r.alpha, 1e-5f) << (r.cut ? "cut, " : "no cut, ") << r.since << " s in";
+  }
+}
+
 TEST(BackdropLaunchShot, OnlyKindOneAddsItsRocketAndShake) {
   render::Camera camera;
   camera.target = {200, 0, 150};

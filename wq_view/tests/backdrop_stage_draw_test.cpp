@@ -11,6 +11,7 @@
 #include <map>
 #include <numbers>
 
+#include "wq_render/instances.h"
 #include "wq_view/backdrop/sea.h"
 #include "wq_view/tests/backdrop_fixtures.h"
 
@@ -292,6 +293,13 @@ TEST(StageUnits, FadesRecoilAndStreaks) {
   w.leaving.push_back({w.attacks[0].units[1], 10});
   w.attacks.clear();
   EXPECT_NEAR(stage_at(w, 10.5f, true).first(32)->colour[3], 0.5f, 1e-5f);
+  // The world step drops it only at the first step a second after it left, so a frame
+  // between steps may draw it past its second: its fade is below 0 there, and it stays
+  // invisible instead of turning into a glow (a negative alpha).
+  const StageDrawn late = stage_at(w, 11.15f, true);
+  ASSERT_NE(late.first(32), nullptr);
+  EXPECT_EQ(late.first(32)->colour[3], 0.0f);
+  EXPECT_EQ(render::instance_pass(late.first(32)->colour[3]), render::InstancePass::Translucent);
 }
 
 TEST(StageUnits, WreckAfterTheShot) {

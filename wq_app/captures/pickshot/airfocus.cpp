@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "wq_app/window/session.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/air/air.h"
 #include "wq_sim/air/air_contest.h"
@@ -50,10 +51,10 @@ std::string some_realm(std::optional<u16> r) {
 
 // The realm's air focus is the target while the target is seated and alive.
 bool check_focus_on(Rig &rig, u16 realm, u16 target) {
-  const sim::Realm &v = rig.match.players[target];
+  const sim::Realm &v = rig.session.match.players[target];
   const std::optional<u16> want =
       v.seated && v.alive ? std::optional<u16>(target) : std::nullopt;
-  const std::optional<u16> got = rig.match.players[realm].air_focus;
+  const std::optional<u16> got = rig.session.match.players[realm].air_focus;
   return rig.check(
       got == want,
       fmt::format("assertion `left == right` failed\n  left: {}\n right: {}",
@@ -92,7 +93,7 @@ std::optional<usize> focused_attack(const sim::Match &m, u16 a, u16 b) {
 // Every seated realm human-kind, floored in gold and without auto-expansion;
 // every running attack called back.
 void quiet_match(Rig &rig) {
-  sim::Match &m = rig.match;
+  sim::Match &m = rig.session.match;
   for (const u16 r : seated_realms(m)) {
     m.players[r].kind = sim::RealmKind::Player;
     top_up_gold(m, r);
@@ -106,7 +107,7 @@ void quiet_match(Rig &rig) {
 // demolished.
 bool seat_airport(Rig &rig, std::string_view state, u16 me, u16 target, u32 t0,
                   f32 x, f32 y) {
-  sim::Match &m = rig.match;
+  sim::Match &m = rig.session.match;
   if (state.substr(4).find("noairport") != std::string_view::npos) {
     for (const u32 slot : own_airports(m, me))
       order_and_tick(rig, me, Action::Demolish{slot});
@@ -132,17 +133,17 @@ bool seat_airport(Rig &rig, std::string_view state, u16 me, u16 target, u32 t0,
 
 // The City on the tile raised by `levels` builds made instant.
 void raise_city(Rig &rig, u16 realm, u32 tile, u32 levels) {
-  rig.match.settings.instant_build = true;
+  rig.session.match.settings.instant_build = true;
   for (u32 i = 0; i < levels; ++i)
     order_and_tick(rig, realm, Action::Build{UnitKind::City, tile});
-  rig.match.settings.instant_build = false;
+  rig.session.match.settings.instant_build = false;
 }
 
 // A land attack of the seat on the target, pushed until the focus speeds it;
 // the middle tile of its front, or none after a failed check.
 std::optional<u32> focused_raid(Rig &rig, u16 me, u16 target, u32 t0, f32 x,
                                 f32 y) {
-  sim::Match &m = rig.match;
+  sim::Match &m = rig.session.match;
   grow_toward(rig, target, t0, 3);
   const std::optional<Placement> city =
       build_nearest(rig, target, UnitKind::City, x, y);
@@ -197,7 +198,7 @@ std::optional<u32> focused_raid(Rig &rig, u16 me, u16 target, u32 t0, f32 x,
 // to frame, or none after a failed check.
 std::optional<u32> focus_view(std::string_view state, Rig &rig, u16 me,
                               u16 target, u32 t0, f32 x, f32 y) {
-  sim::Match &m = rig.match;
+  sim::Match &m = rig.session.match;
   if (state == "air-sweep") {
     for (u32 i = 0; i < WAIT_TICKS && !rig.fault && !sweeping(m, me, target);
          ++i)
@@ -293,7 +294,7 @@ PickshotFrame stage_airfocus(std::string_view state, f32 px, f32 pz, Rig &rig,
                              u16 me) {
   if (std::ranges::find(STATES, state) == STATES.end())
     return not_mine();
-  sim::Match &m = rig.match;
+  sim::Match &m = rig.session.match;
   const std::optional<u16> rival = nearest_rival(m, me, px, pz);
   if (!rig.check(rival.has_value(), "air fixture needs two real realms"))
     return failed();

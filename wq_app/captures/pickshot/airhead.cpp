@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "wq_app/window/session.h"
 #include "wq_hud/air/airlift.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/airlift.h"
@@ -69,9 +70,9 @@ const sim::AirliftFlight* drop_of(const sim::Match& m, u16 realm) {
 
 // The order asked for (its check kept), one tick; whether the realm's drop flies.
 bool drop_now(Rig& rig, u16 realm, u32 tile) {
-  const sim::AirliftCheck kept = sim::check_airlift(rig.match, realm, tile, DROP_ASKED);
+  const sim::AirliftCheck kept = sim::check_airlift(rig.session.match, realm, tile, DROP_ASKED);
   order_and_tick(rig, realm, sim::Action::Airlift{tile, DROP_ASKED});
-  if (drop_of(rig.match, realm)) return true;
+  if (drop_of(rig.session.match, realm)) return true;
   rig.line(fmt::format("--picks-demo: the drop was refused: {}", kept_check_text(kept)));
   return false;
 }
@@ -105,7 +106,7 @@ PickshotFrame framed_midway(const sim::Match& m, u32 a, u32 b, f32 distance) {
 
 // The Airlift aim from the Airport at the tile, shown as the capture draws it.
 void aim_airlift(Rig& rig, u32 airport, u32 target) {
-  const sim::Match& m = rig.match;
+  const sim::Match& m = rig.session.match;
   const std::optional<u32> unit = slot_on_tile(m, airport);
   rig.airlift = Rig::AirliftAim{airport, unit.value_or(0), target};
   rig.hud.troop_share = 1.0f;
@@ -123,7 +124,7 @@ struct DropStaging {
 
 // The realm that flies the drop: the seat, unless it fixed another Airport path.
 u16 drop_flyer(Rig& rig, u16 me) {
-  const sim::Match& m = rig.match;
+  const sim::Match& m = rig.session.match;
   const u8 fixed = sim::realm_pick_choice(m, me, UnitKind::Airport);
   if (fixed == sim::NO_BYTE || fixed == static_cast<u8>(sim::PickKind::Airlift)) return me;
   const RealmTiles best = largest_airlift_realm(m, 1, RealmTiles{});
@@ -144,7 +145,7 @@ std::optional<StrikeAnswer> first_drop_plan(const sim::Match& m, u16 d, u16 r, f
 }
 
 std::optional<DropStaging> stage_drop_common(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const u16 d = drop_flyer(rig, me);
   const u32 reach = state == "airhead-linked" ? 36 : 60;
   const bool near = state == "airhead-near";
@@ -189,7 +190,7 @@ std::optional<DropStaging> stage_drop_common(std::string_view state, f32 px, f32
 // ---- the drop in flight
 
 PickshotFrame drop_flight(std::string_view state, Rig& rig, const DropStaging& s) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const sim::TileMap& map = *m.map;
   if (state == "drop-sam") place_cruise_sam(rig, s.dropper, s.airport, s.target);
   if (!drop_now(rig, s.dropper, s.target)) return failed();
@@ -245,7 +246,7 @@ PickshotFrame drop_flight(std::string_view state, Rig& rig, const DropStaging& s
 
 // The realm's SAM a third of the way from a to b (n = 1) or two thirds (n = 2).
 void sam_on_third(Rig& rig, u16 realm, u32 a, u32 b, i32 n) {
-  const sim::TileMap& map = *rig.match.map;
+  const sim::TileMap& map = *rig.session.match.map;
   const i32 ax = static_cast<i32>(map.x_of(a)), ay = static_cast<i32>(map.y_of(a));
   const i32 dx = static_cast<i32>(map.x_of(b)) - ax, dy = static_cast<i32>(map.y_of(b)) - ay;
   build_near_point(rig, realm, UnitKind::SamLauncher, static_cast<f32>(ax + n * dx / 3) + 0.5f,
@@ -253,7 +254,7 @@ void sam_on_third(Rig& rig, u16 realm, u32 a, u32 b, i32 n) {
 }
 
 PickshotFrame deep_aim(std::string_view state, Rig& rig, const DropStaging& s) {
-  const sim::Match& m = rig.match;
+  const sim::Match& m = rig.session.match;
   std::vector<u32> border;
   for (u32 t = 0; t < m.map->tile_count(); ++t)
     if (is_border_tile(m, s.dropper, t)) border.push_back(t);
@@ -269,7 +270,7 @@ PickshotFrame deep_aim(std::string_view state, Rig& rig, const DropStaging& s) {
 }
 
 PickshotFrame airlift_aim_state(std::string_view state, Rig& rig, const DropStaging& s) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   if (state == "airhead-deep") return deep_aim(state, rig, s);
   if (state == "airhead-full") return stage_airhead_full(rig, s.dropper, s.airport, s.target);
   if (state != "airhead-near") {
@@ -286,7 +287,7 @@ PickshotFrame airlift_aim_state(std::string_view state, Rig& rig, const DropStag
 // ---- the Supply Hub's life
 
 PickshotFrame hub_ending(std::string_view state, Rig& rig, const DropStaging& s) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   if (!send_airlift(rig, s.dropper, s.target) || !wait_for_hub(rig, s.dropper)) return failed();
   const u32 u = *first_hub_of(m, s.dropper);
   const bool lost = state == "airhead-lost";
@@ -340,7 +341,7 @@ std::optional<u32> second_airlift_site(const sim::Match& m, u16 realm, u32 first
 }
 
 PickshotFrame hub_reinforcement(std::string_view state, Rig& rig, const DropStaging& s) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const u16 d = s.dropper;
   const std::optional<u32> w = second_airlift_site(m, d, s.airport, s.target);
   if (!w) return failed();
@@ -373,7 +374,7 @@ PickshotFrame hub_reinforcement(std::string_view state, Rig& rig, const DropStag
 }
 
 PickshotFrame hub_life_state(std::string_view state, Rig& rig, const DropStaging& s) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   if (state == "airhead-flight" || state == "airhead-victim-flight") {
     if (!drop_now(rig, s.dropper, s.target)) return failed();
     for (u32 i = 0; i < HUB_RAISE_WAIT && !rig.fault; ++i) {
@@ -404,13 +405,13 @@ bool send_airlift(Rig& rig, u16 realm, u32 tile) { return drop_now(rig, realm, t
 bool wait_for_hub(Rig& rig, u16 realm) {
   for (u32 i = 0; i < HUB_RAISE_WAIT && !rig.fault; ++i) {
     run_ticks(rig, 1);
-    if (sim::supply_hub_count(rig.match, realm) > 0) return true;
+    if (sim::supply_hub_count(rig.session.match, realm) > 0) return true;
   }
   return false;
 }
 
 void place_cruise_sam(Rig& rig, u16 dropper, u32 airport, u32 target) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const sim::TileMap& map = *m.map;
   const u32 g = hud::flight_ticks(map, airport, target);
   const u32 climb = std::min(g / 3, 20u), descent = std::min(g / 3, 15u);
@@ -430,7 +431,7 @@ void place_cruise_sam(Rig& rig, u16 dropper, u32 airport, u32 target) {
 }
 
 PickshotFrame stage_airhead_full(Rig& rig, u16 d, u32 airport, u32 target) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const sim::TileMap& map = *m.map;
   const TileRange all{0, static_cast<u32>(map.tile_count())};
   std::vector<u32> spots;

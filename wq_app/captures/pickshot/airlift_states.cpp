@@ -10,6 +10,7 @@
 
 #include "wq_app/captures/pickshot/picks_demo.h"
 #include "wq_app/captures/pickshot/research_scenes.h"
+#include "wq_app/window/session.h"
 #include "wq_hud/orders/list_orders.h"
 #include "wq_sim/airlift.h"
 #include "wq_sim/game/air_record.h"
@@ -71,7 +72,7 @@ std::optional<u32> first_accepted_drop(const sim::Match& m, std::span<const u32>
 }
 
 PickshotFrame aim_airlift(std::string_view state, f32 px, f32 pz, Rig& rig, u16 seat, Placement airport) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const u32 width = m.map->width;
   const bool refused = state == "airlift-refused";
   const PickshotFrame at_first = staged_at(width, airport.tile, AIRLIFT_AIRPORT_DISTANCE);
@@ -135,7 +136,7 @@ PickshotFrame aim_airlift(std::string_view state, f32 px, f32 pz, Rig& rig, u16 
 }
 
 PickshotFrame captured_airlift(f32 px, f32 pz, Rig& rig, u16 seat) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const std::optional<u16> rival = nearest_rival(m, seat, px, pz);
   if (!rival) {
     rig.line("--picks-demo captured-airlift: no rival");
@@ -173,7 +174,7 @@ PickshotFrame captured_airlift(f32 px, f32 pz, Rig& rig, u16 seat) {
 }
 
 PickshotFrame incoming_airlift(f32 px, f32 pz, Rig& rig, u16 seat) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const sim::TileMap& map = *m.map;
   std::vector<u16> realms;
   if (const std::optional<u16> r0 = nearest_rival(m, seat, px, pz)) realms.push_back(*r0);

@@ -14,6 +14,7 @@
 
 #include "wq_app/captures/pickshot/airfocus.h"
 #include "wq_app/captures/pickshot/heritage.h"
+#include "wq_app/window/session.h"
 #include "wq_sim/air/air_contest.h"
 #include "wq_sim/airlift.h"
 #include "wq_sim/cultures/cultures.h"
@@ -66,14 +67,14 @@ u32 structure_level(const sim::Unit& u) {
 
 // One build order with building made instant for its tick.
 void instant_order(Rig& rig, u16 realm, UnitKind kind, u32 tile) {
-  rig.match.settings.instant_build = true;
+  rig.session.match.settings.instant_build = true;
   order_and_tick(rig, realm, Action::Build{kind, tile});
-  rig.match.settings.instant_build = false;
+  rig.session.match.settings.instant_build = false;
 }
 
 // The seat's culture checked, its heritage building staged and selected; its tile.
 std::optional<u32> heritage_building(std::string_view state, f32 px, f32 pz, Rig& rig, u16 seat, Culture culture) {
-  const sim::Match& m = rig.match;
+  const sim::Match& m = rig.session.match;
   if (sim::realm_culture(m, seat) != culture) {
     const std::string_view name = sim::culture_name(static_cast<u8>(culture));
     rig.line(fmt::format("--picks-demo {}: the seat is not of {}; give --cultures on --culture {}", state, name, name));
@@ -126,7 +127,7 @@ std::optional<u32> neutral_front(const sim::Match& m, u16 victim, u32 airport) {
 }
 
 PickshotFrame bomber(std::string_view state, f32 px, f32 pz, Rig& rig, u16 seat, u32 airport) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   give_pick(rig, seat, airport, PickKind::BomberWing);
   if (state == "bomber-parked") {
     if (!rig.check(parked(m, airport), "the Airport counting as parked")) return failed();
@@ -209,7 +210,7 @@ std::optional<u32> port_site(const sim::Match& m, u16 seat, const std::vector<u3
 }
 
 PickshotFrame pens(std::string_view state, Rig& rig, u16 seat, u32 first) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   grow_toward(rig, seat, first, 3);
   std::vector<u32> ports{first};
   for (int i = 0; i < 2 && !rig.fault; ++i) {
@@ -337,7 +338,7 @@ std::pair<f32, f32> mean_tile_centre(const sim::Match& m, std::span<const u32> s
 }
 
 PickshotFrame trireme(std::string_view state, Rig& rig, u16 seat, u32 first) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   grow_toward(rig, seat, first, 3);
   top_up_gold(m, seat);
   const std::optional<u32> second = second_port_site(m, seat, first);
@@ -428,7 +429,7 @@ std::optional<std::pair<f32, f32>> circling_sweep(const sim::Match& m, u16 seat,
 }
 
 PickshotFrame air_fixture(std::string_view state, f32 px, f32 pz, Rig& rig, u16 seat) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const std::string_view key = state == "sweep-circling"     ? "air-sweep"
                                : state == "focused-raid-far" ? "air-focused-raid"
                                                              : "air-contested-airport";

@@ -11,6 +11,7 @@
 #include "wq_app/captures/capture_helpers.h"
 #include "wq_app/captures/pickshot/picks_demo.h"
 #include "wq_app/captures/pickshot/research_scenes.h"
+#include "wq_app/window/session.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/match.h"
@@ -54,7 +55,7 @@ std::vector<TechId> all_project_ids() {
 }
 
 PickshotFrame research_states(std::string_view state, f32 px, f32 pz, Rig& rig, u16 seat) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   if (state == "research") {
     build_labs(rig, seat, 1);
     const std::optional<TechId> started = start_paid_research(rig, seat, TechId::Engineering);
@@ -110,7 +111,7 @@ PickshotFrame research_states(std::string_view state, f32 px, f32 pz, Rig& rig, 
 }
 
 PickshotFrame building_card_states(std::string_view state, f32 px, f32 pz, Rig& rig, u16 seat) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   // A nation fixes the paths a finished project opens; the staged path is the seat's own.
   m.settings.no_bot_picks = true;
   std::vector<TechId> research{TechId::Engineering};
@@ -138,7 +139,7 @@ PickshotFrame building_card_states(std::string_view state, f32 px, f32 pz, Rig& 
 }
 
 PickshotFrame airport_states(std::string_view state, f32 px, f32 pz, Rig& rig, u16 seat) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   // A nation fixes the paths a finished project opens: Aviation would fix the
   // Airports on another path before their Airlift is ordered.
   m.settings.no_bot_picks = true;

@@ -86,7 +86,7 @@ std::optional<TechId> research_for_paths(const sim::Match& m, UnitKind kind) {
 
 // The kind's path at min(pick, 2) fixed for the realm with one tick; whether the kind has paths.
 bool choose_kind_path(Rig& rig, u16 seat, UnitKind kind, std::optional<u64> pick) {
-  const std::array<u8, 3> paths = sim::kind_picks_in_match(rig.match, kind);
+  const std::array<u8, 3> paths = sim::kind_picks_in_match(rig.session.match, kind);
   if (paths[0] == sim::NO_BYTE) return false;
   const u8 path = paths[std::min<u64>(pick.value_or(0), 2)];
   order_and_tick(rig, seat, sim::Action::ChooseUpgrade{static_cast<sim::PickKind>(path)});
@@ -102,13 +102,13 @@ void put_up_stage(const ResearchChoiceAsk& ask, Rig& rig, u16 seat) {
   hud.research.fresh = 0;
   hud.open_sheet = 2;
   const u8 kind = static_cast<u8>(ask.building);
-  const bool open = path_pick_allowed(hud.path_chooser, rig.match, seat, kind) &&
-                    sim::kind_picks_in_match(rig.match, ask.building)[0] != sim::NO_BYTE;
+  const bool open = path_pick_allowed(hud.path_chooser, rig.session.match, seat, kind) &&
+                    sim::kind_picks_in_match(rig.session.match, ask.building)[0] != sim::NO_BYTE;
   if (!open) {
     rig.line(fmt::format("--research-choice {}: the stage is {}", name, "not open (nothing to choose)"));
     return;
   }
-  hud::ChoiceOverlay stage = hud::paths::new_choice_overlay(rig.match, seat, kind);
+  hud::ChoiceOverlay stage = hud::paths::new_choice_overlay(rig.session.match, seat, kind);
   const bool read_only = stage.locked;
   if (!read_only) {
     if (ask.pick && *ask.pick < 3)
@@ -128,7 +128,7 @@ void put_up_stage(const ResearchChoiceAsk& ask, Rig& rig, u16 seat) {
 }
 
 std::optional<SceneFocus> show_card(const ResearchChoiceAsk& ask, Rig& rig, u16 seat) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const std::string_view name = sim::unit_kind_display_name(ask.building);
   std::optional<u32> slot = highest_structure(m, 0, seat, ask.building);
   if (!slot) {
@@ -165,7 +165,7 @@ std::optional<u32> spaced_site(const sim::Match& m, u16 seat, UnitKind kind, std
 }
 
 std::optional<SceneFocus> blink_buildings(const ResearchChoiceAsk& ask, Rig& rig, u16 seat) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const std::string_view name = sim::unit_kind_display_name(ask.building);
   const auto [mx, my] = land_middle(m, seat);
   const std::optional<Placement> first = build_near_point(rig, seat, ask.building, mx, my);
@@ -265,7 +265,7 @@ std::vector<std::pair<u32, u32>> realm_tile_coords(const sim::Match& m, u16 real
 }
 
 void learn_seat_heritage(Rig& rig, u16 seat) {
-  const sim::Match& m = rig.match;
+  const sim::Match& m = rig.session.match;
   const sim::HeritageProject* h = sim::culture_heritage(sim::realm_culture(m, seat));
   if (!h) {
     rig.line("the seat's Heritage: the seat has no culture (--cultures on --culture NAME)");
@@ -287,7 +287,7 @@ std::optional<SceneFocus> stage_research_choice(std::string_view text, Rig& rig,
     return std::nullopt;
   }
   const ResearchChoiceAsk& ask = *parsed;
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const std::optional<u16> seat = choose_scene_seat(m, local_realm);
   if (!seat) {
     rig.line("--research-choice: no realm to seat");
@@ -315,7 +315,7 @@ std::optional<SceneFocus> stage_research_choice(std::string_view text, Rig& rig,
 
 void stage_research_scenes(CaptureWorld& w, const Options& o) {
   if (!o.research_choice && !o.research_state) return;
-  Rig rig{w.match(), w.session->pending, w.hud, [&w] { capture_tick(w); }, say_of(w)};
+  Rig rig = staging_rig(w);
   std::optional<u16>& local = w.session->local_realm;
   std::optional<SceneFocus> focus;
   if (o.research_choice) focus = stage_research_choice(*o.research_choice, rig, local);

@@ -11,6 +11,7 @@
 #include "wq_app/captures/pickshot/heritage.h"
 #include "wq_app/captures/pickshot/map.h"
 #include "wq_app/captures/pickshot/specials3.h"
+#include "wq_app/window/session.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/checks.h"
@@ -68,7 +69,7 @@ std::string_view card_state(std::string_view state) {
 std::optional<u32> selected(const Rig& rig) { return rig.selection ? *rig.selection : std::nullopt; }
 
 PickshotFrame sigils_far(Rig& rig) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   std::string seats;
   for (const sim::Realm& r : m.players)
     seats += fmt::format("{}(\"{}\", {}, {}, {})", seats.empty() ? "" : ", ", r.name, r.id, r.seated,
@@ -125,7 +126,7 @@ std::optional<u32> clear_wing_train(const sim::Match& m) {
 }
 
 PickshotFrame winged_train(PickshotFrame f, Rig& rig) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   for (u32 i = 0; i < WING_TRAIN_WAIT_TICKS && !rig.fault; ++i) {
     if (const std::optional<u32> tile = clear_wing_train(m)) {
       const auto [x, y] = centre_of(m, *tile);
@@ -164,7 +165,7 @@ std::vector<u32> cable_candidates(const sim::Match& m, u16 me) {
 }
 
 PickshotFrame lake_cable(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   if (!rig.check(stage_heritage("post-swiss", px, pz, rig, me).kind == FrameKind::Staged, "the heritage scene's state"))
     return failed();
   const std::optional<u32> start = m.players.at(me).start;

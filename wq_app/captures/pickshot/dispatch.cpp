@@ -124,7 +124,7 @@ namespace {
 }  // namespace
 
 PickshotFrame stage_picks_demo(std::string_view state, f32 px, f32 pz, Rig& rig, std::optional<u16>& local_realm) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const std::optional<u16> seat = choose_scene_seat(m, local_realm);
   if (!seat) {
     rig.line("--picks-demo: no realm to seat");
@@ -210,7 +210,7 @@ void turn_picks_demo_camera(render::Camera& camera, std::pair<u32, u32> size, st
 
 void stage_picks_demo_capture(CaptureWorld& w, const Options& o) {
   if (!o.picks_demo) return;
-  Rig rig{w.match(), w.session->pending, w.hud, [&w] { capture_tick(w); }, say_of(w)};
+  Rig rig = staging_rig(w);
   rig.marks = &w.view().event_marks;
   rig.overlay = &w.view().marks;
   const f32 px = w.camera.target.x, pz = w.camera.target.z;

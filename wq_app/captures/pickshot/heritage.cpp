@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/window/session.h"
 #include "wq_base/panic.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/game/checks.h"
@@ -72,7 +73,7 @@ std::optional<u32> nearest_coast(const sim::TileMap& map, u32 from) {
 
 // "special-loot": the Egyptian rival's Pyramid city taken at the border.
 std::optional<Placement> loot_capture(Rig& rig, u16 me, Culture culture, u32 site) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   if (!check_equal(rig, culture, Culture::Greece)) return std::nullopt;
   const auto [sx, sy] = centre_of(m, site);
   const std::optional<u16> rival = nearest_rival(m, me, sx, sy);
@@ -97,7 +98,7 @@ std::optional<Placement> loot_capture(Rig& rig, u16 me, Culture culture, u32 sit
 // The heritage building of the seat's culture, built near the focus.
 std::optional<Placement> stage_building(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me,
                                         const sim::HeritageProject& h) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   if (state != "special-locked") learn_project(rig, me, TechId::Heritage);
   const UnitKind kind = state == "special-loot" ? UnitKind::City : sim::pick_building(h.path);
   const std::optional<u32> start = m.players[me].start;
@@ -138,7 +139,7 @@ std::optional<Placement> stage_building(std::string_view state, f32 px, f32 pz, 
 
 std::optional<u32> capture_at_border(Rig& rig, u16 capturer, u16 owner, UnitKind kind, PickKind pick,
                                      std::string_view no_site, std::string_view not_taken) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const std::optional<u32> start = m.players.at(owner).start;
   if (!rig.check(start.has_value(), "the owner's start tile")) return std::nullopt;
   grow_toward(rig, owner, *start, 2);
@@ -172,7 +173,7 @@ std::optional<u32> capture_at_border(Rig& rig, u16 capturer, u16 owner, UnitKind
 PickshotFrame stage_heritage(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me) {
   const bool research = heritage_research_state(state);
   if (!research && std::ranges::find(BUILDING_STATES, state) == BUILDING_STATES.end()) return not_mine();
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   m.settings.no_bot_picks = true;
   const Culture culture = m.players.at(me).culture;
   const sim::HeritageProject* h = sim::culture_heritage(culture);

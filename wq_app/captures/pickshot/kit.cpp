@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/captures/capture_picks.h"
+#include "wq_app/captures/capture_world.h"
 #include "wq_audio/sfx.h"
 #include "wq_base/panic.h"
 #include "wq_hud/clicks/cable_mode.h"
@@ -79,10 +80,10 @@ std::vector<u32> station_sites(const sim::Match& m, u32 from, u16 realm) {
 }
 
 void instant_build(Rig& rig, u16 realm, sim::UnitKind kind, u32 tile) {
-  rig.match.settings.instant_build = true;
+  rig.session.match.settings.instant_build = true;
   push_order(rig, realm, sim::Action::Build{kind, tile});
   run_ticks(rig, 1);
-  rig.match.settings.instant_build = false;
+  rig.session.match.settings.instant_build = false;
 }
 
 SceneOutcome staged_at(u32 width, u32 tile, f32 distance) {
@@ -90,14 +91,19 @@ SceneOutcome staged_at(u32 width, u32 tile, f32 distance) {
   return {FrameKind::Staged, {x, z, distance}};
 }
 
+Rig staging_rig(CaptureWorld& w) { return Rig{*w.session, w.hud, w.audio, say_of(w), w.gpu}; }
+
 void run_ticks(Rig& rig, u32 count) {
   for (u32 i = 0; i < count && !rig.fault; ++i) {
-    rig.tick();
+    if (rig.tick)
+      rig.tick();
+    else
+      session_tick(rig.session, rig.hud, rig.audio, rig.gpu);
     ++rig.ticks_run;
   }
 }
 
-void push_order(Rig& rig, u16 realm, sim::Action action) { rig.pending.push_back({realm, std::move(action)}); }
+void push_order(Rig& rig, u16 realm, sim::Action action) { rig.session.pending.push_back({realm, std::move(action)}); }
 
 void order_and_tick(Rig& rig, u16 realm, sim::Action action) {
   push_order(rig, realm, std::move(action));
@@ -110,22 +116,22 @@ void top_up_gold(sim::Match& m, u16 realm) {
 }
 
 void grant_research(Rig& rig, u16 realm, std::span<const sim::TechId> projects) {
-  WQ_ASSERT(realm < rig.match.players.size() && realm < rig.match.realm_rules.size());
-  rig.match.settings.instant_research = true;
+  WQ_ASSERT(realm < rig.session.match.players.size() && realm < rig.session.match.realm_rules.size());
+  rig.session.match.settings.instant_research = true;
   for (const sim::TechId p : projects) {
     const u32 bit = 1u << static_cast<u32>(p);
-    if ((rig.match.realm_rules[realm].research & bit) != 0) continue;
+    if ((rig.session.match.realm_rules[realm].research & bit) != 0) continue;
     order_and_tick(rig, realm, sim::Action::Research{p});
-    rig.match.realm_rules[realm].research |= bit;
+    rig.session.match.realm_rules[realm].research |= bit;
   }
   run_ticks(rig, 3);
-  rig.match.settings.instant_research = false;
+  rig.session.match.settings.instant_research = false;
 }
 
 std::vector<sim::TechId> open_projects(const sim::Match& m, u16 realm) { return sim::open_research(m, realm); }
 
 void learn_project(Rig& rig, u16 realm, sim::TechId project) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const u32 bit = 1u << static_cast<u32>(project);
   if ((m.realm_rules.at(realm).research & bit) != 0) return;
   top_up_gold(m, realm);
@@ -137,7 +143,7 @@ void learn_project(Rig& rig, u16 realm, sim::TechId project) {
 }
 
 void ensure_own_project(Rig& rig, u16 realm) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   if (sim::own_research_count(m, realm) == 0) {
     const bool was = m.settings.instant_research;
     m.settings.instant_research = true;
@@ -160,7 +166,7 @@ void ensure_own_project(Rig& rig, u16 realm) {
 }
 
 std::optional<sim::TechId> start_paid_research(Rig& rig, u16 realm, sim::TechId preferred) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   if (!rig.check(!m.settings.instant_research, "capture needs a real clock")) return std::nullopt;
   const u32 gifts = sim::culture_unique_mask(static_cast<u8>(m.players.at(realm).culture));
   const auto gift = [&](sim::TechId t) { return (gifts & (1u << static_cast<u32>(t))) != 0; };
@@ -208,7 +214,7 @@ u32 pick_wait_ticks(sim::PickKind pick) {
 bool give_pick(Rig& rig, u16 realm, u32 tile, sim::PickKind pick) {
   order_and_tick(rig, realm, sim::Action::PickUpgrade{tile, pick});
   for (u32 n = pick_wait_ticks(pick); n > 0; --n) {
-    if (sim::pick_live_on(rig.match, tile, pick)) return true;
+    if (sim::pick_live_on(rig.session.match, tile, pick)) return true;
     run_ticks(rig, 1);
   }
   return false;
@@ -233,7 +239,7 @@ std::optional<u32> free_land_beside(const sim::Match& m, u16 realm, u32 toward) 
 
 void grow_toward(Rig& rig, u16 realm, u32 toward, u32 times) {
   for (u32 round = 0; round < times && !rig.fault; ++round) {
-    const std::optional<u32> best = free_land_beside(rig.match, realm, toward);
+    const std::optional<u32> best = free_land_beside(rig.session.match, realm, toward);
     if (!best) return;
     order_and_tick(rig, realm, sim::Action::SetAttackRatio{0.5});
     order_and_tick(rig, realm, sim::Action::Attack{*best});
@@ -242,9 +248,9 @@ void grow_toward(Rig& rig, u16 realm, u32 toward, u32 times) {
 }
 
 void hand_structure(Rig& rig, u16 realm, u32 tile, sim::UnitKind kind) {
-  WQ_ASSERT(realm < rig.match.players.size());
-  sim::tile_owner_change(rig.match, tile, realm);
-  for (sim::Unit& u : rig.match.units)
+  WQ_ASSERT(realm < rig.session.match.players.size());
+  sim::tile_owner_change(rig.session.match, tile, realm);
+  for (sim::Unit& u : rig.session.match.units)
     if (sim::is_building_kind(u.kind) && u.tile == tile && u.kind == kind) {
       u.owner = realm;
       return;
@@ -351,7 +357,7 @@ namespace {
 // structure, or none.
 std::optional<Placement> build_at_nearest_site(Rig& rig, u16 realm, sim::UnitKind kind, f32 px, f32 py,
                                                bool empty_only) {
-  const sim::Match& m = rig.match;
+  const sim::Match& m = rig.session.match;
   const u32 width = map_of(m).width;
   std::optional<u32> best;
   f32 best_key = 0;
@@ -382,13 +388,13 @@ std::optional<Placement> build_nearest(Rig& rig, u16 realm, sim::UnitKind kind, 
 
 std::optional<u32> build_post_at(Rig& rig, u16 realm, u32 tile) {
   instant_build(rig, realm, sim::UnitKind::DefensePost, tile);
-  const std::optional<u32> unit = slot_on_tile(rig.match, tile);
-  if (unit && rig.match.units[*unit].owner == realm) return unit;
+  const std::optional<u32> unit = slot_on_tile(rig.session.match, tile);
+  if (unit && rig.session.match.units[*unit].owner == realm) return unit;
   return std::nullopt;
 }
 
 std::vector<Placement> build_posts_near(Rig& rig, u16 realm, f32 px, f32 py, u64 n, f64 spacing) {
-  const sim::Match& m = rig.match;
+  const sim::Match& m = rig.session.match;
   std::vector<u32> candidates;
   for (u32 t = 0; t < m.tile_owner.size(); ++t)
     if (m.tile_owner[t] == realm) candidates.push_back(t);
@@ -406,7 +412,7 @@ std::vector<Placement> build_posts_near(Rig& rig, u16 realm, f32 px, f32 py, u64
 }
 
 std::optional<Placement> build_post_facing(Rig& rig, u16 x, u16 r, f32 px, f32 py) {
-  const sim::Match& m = rig.match;
+  const sim::Match& m = rig.session.match;
   std::vector<u32> candidates;
   for (u32 t = 0; t < m.tile_owner.size(); ++t)
     if (m.tile_owner[t] == r && !sim::build_refusal(m, r, sim::UnitKind::DefensePost, t) &&

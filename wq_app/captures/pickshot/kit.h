@@ -30,6 +30,9 @@ struct Match;
 namespace wq::hud {
 struct Hud;
 }
+namespace wq::render {
+struct GpuHandles;
+}
 namespace wq::view {
 struct EventMarks;
 struct WorldMarks;
@@ -37,16 +40,25 @@ struct WorldMarks;
 
 namespace wq::app {
 
-// What a scene stages on: the match with its pending orders, the HUD that the
-// ticks' events reach, one tick of 0.1 s (the pending orders go into it), and
-// the line printer. A scene's wishes for the window (the selection, the tool)
-// are left here for its caller.
+struct CaptureWorld;
+struct MatchSession;
+struct WindowAudio;
+
+// What a scene stages on, borrowed for the whole staging: the capture's match
+// session (its match, its local realm and the pending orders the next tick
+// takes), its HUD, which every tick's events reach, and its audio engine, which
+// hears every tick's sounds; then the line printer. A scene's wishes for the
+// window (the selection, the tool) are left here for its caller.
 struct Rig {
-  sim::Match& match;
-  std::vector<sim::Intent>& pending;
+  MatchSession& session;
   hud::Hud& hud;
-  std::function<void()> tick;
+  WindowAudio& audio;
   std::function<void(std::string_view)> say;
+  // The GPU the view's map uploads go to after a tick that changed them; none
+  // leaves them for the next frame.
+  const render::GpuHandles* gpu = nullptr;
+  // Tests: a tick of their own in place of the match's.
+  std::function<void()> tick;
   // The structure slot to select (an inner none clears the selection); unset
   // leaves the selection as it was.
   std::optional<std::optional<u32>> selection;
@@ -111,6 +123,10 @@ inline constexpr f64 GOLD_FLOOR = 50'000'000.0;
 
 // ---- ticks and orders
 
+// The capture's staging rig: its session, HUD, audio engine, line printer and GPU.
+Rig staging_rig(CaptureWorld& world);
+// `count` ticks of the match, each the match advanced by 0.1 s with the rig's
+// HUD and audio engine (the capture's own tick), none after a failed check.
 void run_ticks(Rig& rig, u32 count);
 // The realm's order appended to the pending list: the next tick takes it
 // (after its own refusal check).

@@ -10,6 +10,7 @@
 
 #include "wq_app/captures/capture_picks.h"
 #include "wq_app/captures/pickshot/sams.h"
+#include "wq_app/window/session.h"
 #include "wq_base/panic.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/fortifications_record.h"
@@ -98,7 +99,7 @@ void fuse_push(const MapStage& s, std::span<const PlacedPost> posts) {
   bool lit = false;
   for (u32 i = 0; i < PUSH_WAIT_TICKS && !rig.fault; ++i) {
     run_ticks(rig, 1);
-    if (!rig.match.lit_charges.empty()) {
+    if (!rig.session.match.lit_charges.empty()) {
       lit = true;
       break;
     }
@@ -110,7 +111,7 @@ void fuse_push(const MapStage& s, std::span<const PlacedPost> posts) {
 // The rival pushes at the viewer's land by the first post; the Batteries' shots told.
 void battery_push(const MapStage& s, u32 first) {
   Rig& rig = s.rig;
-  const u32 target = first_realm_tile_within(rig.match, first, 3, s.me).value_or(first);
+  const u32 target = first_realm_tile_within(rig.session.match, first, 3, s.me).value_or(first);
   push_attack(rig, s.rival, target, 700'000.0, 0.5);
   u32 told = 0;
   const bool fired = run_until_events(rig, told);
@@ -120,7 +121,7 @@ void battery_push(const MapStage& s, u32 first) {
 // The rival pushes at the first post until some belt trips.
 void belt_push(const MapStage& s, u32 first) {
   Rig& rig = s.rig;
-  const sim::Match& m = rig.match;
+  const sim::Match& m = rig.session.match;
   push_attack(rig, s.rival, first, 600'000.0, 0.5);
   const auto tripped = [&m] {
     return std::ranges::any_of(m.picks, [](const auto& e) { return e.second.mines_spent_at.has_value(); });
@@ -140,7 +141,7 @@ void belt_push(const MapStage& s, u32 first) {
 
 // The first post whose belt tripped: its reach's rim where the rival's front meets it.
 std::optional<SceneFocus> belt_framing(const MapStage& s, std::span<const PlacedPost> posts) {
-  const sim::Match& m = s.rig.match;
+  const sim::Match& m = s.rig.session.match;
   const auto tripped = std::ranges::find_if(posts, [&m](const PlacedPost& p) {
     const sim::PickEntry* e = sim::pick_on(m, p.tile);
     return e != nullptr && e->mines_spent_at.has_value();
@@ -160,7 +161,7 @@ std::optional<SceneFocus> belt_framing(const MapStage& s, std::span<const Placed
 // for "tarp", until a fuse is lit.
 void capture_push(const MapStage& s, std::span<const PlacedPost> posts) {
   Rig& rig = s.rig;
-  const sim::Match& m = rig.match;
+  const sim::Match& m = rig.session.match;
   run_ticks(rig, MAP_SETTLE_TICKS);
   push_attack(rig, s.me, posts.front().tile, 6'000'000.0, 0.9);
   const bool fuses_count = s.state != "tarp";
@@ -194,7 +195,7 @@ u32 fuse_target_tick(std::string_view state, u32 blow) {
 
 void fuse_wait(const MapStage& s, u32 first) {
   Rig& rig = s.rig;
-  const sim::Match& m = rig.match;
+  const sim::Match& m = rig.session.match;
   if (m.lit_charges.empty()) {
     rig.line(fmt::format("--picks-demo {}: no fuse was lit", s.state));
     return;
@@ -212,7 +213,7 @@ void fuse_wait(const MapStage& s, u32 first) {
 
 // "count", "count-plain": the viewer's whole line of posts.
 PickshotFrame stage_count(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   top_up_gold(m, me);
   grant_research(rig, me, POST_RESEARCH);
   const std::vector<Placement> posts = build_posts_near(rig, me, px, pz, 20, MAP_POST_SPACING);
@@ -234,7 +235,7 @@ PickshotFrame stage_count(std::string_view state, f32 px, f32 pz, Rig& rig, u16 
 // The staging of a state against the rival; none after the state's own line.
 std::optional<SceneFocus> stage_against_rival(const MapStage& s) {
   Rig& rig = s.rig;
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const std::string_view st = s.state;
   std::vector<PlacedPost> posts;
   const auto frame = [&](f32 minimum) { return frame_tiles(m, tiles_of(posts), minimum); };
@@ -341,7 +342,7 @@ std::optional<SceneFocus> stage_against_rival(const MapStage& s) {
 }  // namespace
 
 std::vector<PlacedPost> stage_posts(Rig& rig, u16 a, u16 b, f32 px, f32 py, std::span<const PostSpec> asked) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   for (const u16 r : {a, b}) {
     top_up_gold(m, r);
     grant_research(rig, r, MAP_ENGINEERING);
@@ -384,7 +385,7 @@ std::vector<PostSpec> post_ladder(PickKind pick, bool rival_first) {
 }
 
 void stage_scorched_choice(Rig& rig, u16 realm) {
-  u8& choice = post_choice(rig.match, realm);
+  u8& choice = post_choice(rig.session.match, realm);
   if (choice == SCORCHED) return;
   rig.line(fmt::format("{}'s post choice {} staged as Scorched", realm, pick_option_text(choice)));
   choice = SCORCHED;
@@ -394,7 +395,7 @@ bool run_until_events(Rig& rig, u32& counter) {
   for (u32 i = 0; i < POST_FIRE_WAIT_TICKS && !rig.fault; ++i) {
     run_ticks(rig, 1);
     counter += static_cast<u32>(std::ranges::count_if(
-        rig.match.events, [](const sim::Event& e) { return e.get_if<sim::events::PostFired>() != nullptr; }));
+        rig.session.match.events, [](const sim::Event& e) { return e.get_if<sim::events::PostFired>() != nullptr; }));
     if (counter > 2) return true;
   }
   return false;
@@ -423,7 +424,7 @@ std::optional<u32> first_realm_tile_within(const sim::Match& m, u32 centre, u32 
 PickshotFrame map_scene(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me) {
   if (std::ranges::find(MAP_STATES, state) == MAP_STATES.end()) return not_mine();
   if (state == "count" || state == "count-plain") return stage_count(state, px, pz, rig, me);
-  const sim::Match& m = rig.match;
+  const sim::Match& m = rig.session.match;
   const std::optional<u16> rival = nearest_rival(m, me, px, pz);
   if (!rival) {
     rig.line(fmt::format("--picks-demo {}: no other realm", state));

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/captures/pickshot/research_scenes.h"
+#include "wq_app/window/session.h"
 #include "wq_base/text.h"
 #include "wq_base/utf8.h"
 #include "wq_hud/hud.h"
@@ -110,7 +111,7 @@ std::optional<u32> lab_site_scan(const sim::Match& m, u16 realm, u32& next, u32 
 }
 
 void build_labs(Rig& rig, u16 realm, u32 n) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   m.settings.instant_build = true;
   for (u32 round = 0; round < n; ++round) {
     u32 next = 0;
@@ -122,7 +123,7 @@ void build_labs(Rig& rig, u16 realm, u32 n) {
 
 void apply_research_state(const ResearchStateSpec& ask, Rig& rig, u16 me) {
   using enum ResearchMoment;
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   m.settings.no_bot_picks = true;
   f64& gold = m.players.at(me).gold;
   if (ask.kind == Start) {
@@ -194,7 +195,7 @@ void stage_research_state(std::string_view text, Rig& rig, std::optional<u16>& l
     rig.line(ask.error().message());
     return;
   }
-  const std::optional<u16> seat = choose_scene_seat(rig.match, local_realm);
+  const std::optional<u16> seat = choose_scene_seat(rig.session.match, local_realm);
   if (!seat) {
     rig.line("--research-state: no realm to seat");
     return;

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/captures/pickshot/research_scenes.h"
+#include "wq_app/window/session.h"
 #include "wq_base/panic.h"
 #include "wq_sim/airlift.h"
 #include "wq_sim/event.h"
@@ -78,7 +79,7 @@ u16 rival_or_seat(const sim::Match& m, u16 me, f32 px, f32 py) { return nearest_
 // The events seen by the world view at the match's time, the seat viewing,
 // then kept as the tick's own.
 void show_events(Rig& rig, u16 me, std::vector<sim::Event> events) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   if (rig.marks) view::note_mark_events(*rig.marks, m, events, static_cast<f32>(m.tick) * 0.1f, me);
   for (sim::Event& e : events) m.events.push_back(std::move(e));
 }
@@ -94,19 +95,19 @@ struct Part2Stage {
   u16 me;
   f32 x, y;
 
-  std::optional<u32> site(u16 realm, u32 slot) const { return claim_site(rig.match, realm, x, y, slot); }
+  std::optional<u32> site(u16 realm, u32 slot) const { return claim_site(rig.session.match, realm, x, y, slot); }
   std::optional<u32> site_at(u16 realm, f32 px, f32 py, u32 slot) const {
-    return claim_site(rig.match, realm, px, py, slot);
+    return claim_site(rig.session.match, realm, px, py, slot);
   }
   // A structure on a new site of the realm; none without a site.
   std::optional<u32> built(u16 realm, u32 slot, UnitKind kind, u32 level, u8 pick, bool cracked = false) const {
     const std::optional<u32> t = site(realm, slot);
-    if (t) place_structure(rig.match, realm, kind, level, *t, pick, cracked);
+    if (t) place_structure(rig.session.match, realm, kind, level, *t, pick, cracked);
     return t;
   }
   std::optional<u32> built_at(u16 realm, f32 px, f32 py, u32 slot, UnitKind kind, u32 level, u8 pick) const {
     const std::optional<u32> t = site_at(realm, px, py, slot);
-    if (t) place_structure(rig.match, realm, kind, level, *t, pick, false);
+    if (t) place_structure(rig.session.match, realm, kind, level, *t, pick, false);
     return t;
   }
 };
@@ -124,7 +125,7 @@ std::optional<SceneFocus> stage_tiers(const Part2Stage& s, const Tiers& tiers, u
     }
   s.rig.line(fmt::format("--picks-demo {}: staged {} {} picks", s.state, sites.size(),
                          json::EnumNames<UnitKind>::names[static_cast<u8>(tiers.kind)]));
-  return frame_part2_tiles(s.rig.match, sites, 70.0f);
+  return frame_part2_tiles(s.rig.session.match, sites, 70.0f);
 }
 
 std::optional<SceneFocus> stage_far(const Part2Stage& s) {
@@ -135,7 +136,7 @@ std::optional<SceneFocus> stage_far(const Part2Stage& s) {
     if (!t) return std::nullopt;
     sites.push_back(*t);
   }
-  SceneFocus f = frame_part2_tiles(s.rig.match, sites, 80.0f);
+  SceneFocus f = frame_part2_tiles(s.rig.session.match, sites, 80.0f);
   f.distance = 650.0f;
   return f;
 }
@@ -148,7 +149,7 @@ std::optional<SceneFocus> stage_spark(const Part2Stage& s) {
       if (!t) return std::nullopt;
       sites.push_back(*t);
     }
-  return frame_part2_tiles(s.rig.match, sites, 100.0f);
+  return frame_part2_tiles(s.rig.session.match, sites, 100.0f);
 }
 
 std::optional<SceneFocus> stage_cracked(const Part2Stage& s) {
@@ -158,11 +159,11 @@ std::optional<SceneFocus> stage_cracked(const Part2Stage& s) {
     if (!t) return std::nullopt;
     sites.push_back(*t);
   }
-  return frame_part2_tiles(s.rig.match, sites, 65.0f);
+  return frame_part2_tiles(s.rig.session.match, sites, 65.0f);
 }
 
 std::optional<SceneFocus> stage_battery_fire(const Part2Stage& s) {
-  sim::Match& m = s.rig.match;
+  sim::Match& m = s.rig.session.match;
   arm_realm(m, s.me);
   const std::optional<u32> a = s.built(s.me, 0, UnitKind::Port, 2, pick_byte(PickKind::HarbourBattery));
   if (!a) return std::nullopt;
@@ -175,7 +176,7 @@ std::optional<SceneFocus> stage_battery_fire(const Part2Stage& s) {
 }
 
 std::optional<SceneFocus> stage_chips(const Part2Stage& s) {
-  sim::Match& m = s.rig.match;
+  sim::Match& m = s.rig.session.match;
   arm_realm(m, s.me);
   const u16 rival = rival_or_seat(m, s.me, s.x, s.y);
   arm_realm(m, rival);
@@ -203,7 +204,7 @@ std::string aim_answer(const sim::Match& m, u16 me, u16 rival) {
 }
 
 std::optional<SceneFocus> stage_airlift(const Part2Stage& s) {
-  sim::Match& m = s.rig.match;
+  sim::Match& m = s.rig.session.match;
   arm_realm(m, s.me);
   u16 rival = rival_or_seat(m, s.me, s.x, s.y);
   if (rival == s.me || sim::check_aim_target(m, s.me, rival)) {
@@ -254,7 +255,7 @@ std::optional<SceneFocus> stage_airlift(const Part2Stage& s) {
 }
 
 std::optional<SceneFocus> stage_state(const Part2Stage& s, u16 rival) {
-  sim::Match& m = s.rig.match;
+  sim::Match& m = s.rig.session.match;
   const std::string_view st = s.state;
   for (const Tiers& t : TIERS)
     if (st == t.state) return stage_tiers(s, t, rival);
@@ -346,7 +347,7 @@ std::optional<f32> part2_distance(std::string_view state, f32 distance, bool pho
 }
 
 PickshotFrame part2_scene(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const u16 rival = rival_or_seat(m, me, px, pz);
   arm_realm(m, me);
   arm_realm(m, rival);

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/window/session.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/picks/pick_helpers.h"
 #include "wq_sim/bots/nation_queries.h"
@@ -77,7 +78,7 @@ bool part3_equal(Rig& rig, const T& left, const T& right, std::string_view text 
 // The seat's land widened toward its rival's start (its own without one):
 // one pass, or for the salvage states up to eight until the two share a border.
 void grow_first(Rig& rig, std::string_view state, u16 me) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const std::optional<u32> start = m.players[me].start;
   if (!rig.check(start.has_value(), "fixture seat")) return;
   const auto [sx, sy] = centre_of(m, *start);
@@ -93,7 +94,7 @@ void grow_first(Rig& rig, std::string_view state, u16 me) {
 // A station for the Arms Works' trains in rail reach, linked and filling the
 // seat's troop pool.
 void arms_deliveries(Rig& rig, u16 me, Placement factory) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const std::optional<u32> station = rail_station_site(m, me, factory.tile);
   if (!rig.check(station.has_value(), "station in actual rail range")) return;
   instant_build(rig, me, UnitKind::City, *station);
@@ -123,11 +124,11 @@ void second_foundry(Rig& rig, u16 me, Placement first, f32 px, f32 py) {
                  fmt::format("assertion `left != right` failed\n  left: {}\n right: {}", second->tile, first.tile)))
     return;
   (void)give_pick(rig, me, second->tile, PickKind::Foundry);
-  part3_equal(rig, sim::foundry_tiles(rig.match, me).size(), usize{2});
+  part3_equal(rig, sim::foundry_tiles(rig.session.match, me).size(), usize{2});
 }
 
 void watched_rival_project(Rig& rig, u16 me, Placement lab) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const auto [lx, ly] = centre_of(m, lab.tile);
   const std::optional<u16> rival = nearest_rival(m, me, lx, ly);
   if (!rig.check(rival.has_value(), "rival laboratory")) return;
@@ -150,7 +151,7 @@ void watched_rival_project(Rig& rig, u16 me, Placement lab) {
 // The rival grown twice and its Factory built on the border with the seat,
 // then taken by the seat's attack until the Salvage Yard earns from it.
 void salvage_capture(Rig& rig, std::string_view state, u16 me, Placement lab) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const sim::TileMap& map = *m.map;
   const auto [lx, ly] = centre_of(m, lab.tile);
   const std::optional<u16> rival = nearest_rival(m, me, lx, ly);
@@ -189,7 +190,7 @@ void salvage_capture(Rig& rig, std::string_view state, u16 me, Placement lab) {
 
 // The Airport's ghost armed within the Foundry's discount; the Factory's card put away.
 std::optional<u32> discounted_ghost(Rig& rig, u16 me, Placement factory) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   learn_project(rig, me, TechId::Aviation);
   std::optional<u32> ghost;
   for (u32 t = 0; t < m.map->tile_count() && !ghost; ++t)
@@ -206,7 +207,7 @@ void bulk_preview(Rig& rig, u16 me, Placement factory, u32 selected, f32 px, f32
   const bool built = build_nearest(rig, me, UnitKind::Factory, px + 20.0f, py).has_value() &&
                      build_nearest(rig, me, UnitKind::Factory, px + 40.0f, py).has_value();
   if (!rig.check(built, "bulk factory")) return;
-  const sim::Match& m = rig.match;
+  const sim::Match& m = rig.session.match;
   std::vector<u32> tiles = bulk_pick_targets(m, me, PickKind::FreightHub, factory.tile, px, py);
   if (!part3_equal(rig, tiles.size(), usize{3}, "three distinct factories in bulk preview")) return;
   rig.hud.shift_preview = hud::Hud::ShiftPreview{.tiles = std::move(tiles),
@@ -216,7 +217,7 @@ void bulk_preview(Rig& rig, u16 me, Placement factory, u32 selected, f32 px, f32
 }
 
 PickshotFrame stage_own(std::string_view state, f32 px, f32 py, Rig& rig, u16 me) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const bool factory = factory_state(state);
   if (state == "arms-full" || state == "foundry-cap" || state == "shift-all-factory" || state.starts_with("salvage-"))
     grow_first(rig, state, me);
@@ -271,7 +272,7 @@ std::vector<u32> bulk_pick_targets(const sim::Match& m, u16 realm, sim::PickKind
 
 PickshotFrame part3_scene(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me) {
   if (!part3_listed(state)) return not_mine();
-  rig.match.settings.no_bot_picks = true;
+  rig.session.match.settings.no_bot_picks = true;
   return stage_own(state, px, pz, rig, me);
 }
 

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/captures/pickshot/picks_demo.h"
+#include "wq_app/window/session.h"
 #include "wq_hud/cards/path_section.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/game/checks.h"
@@ -27,7 +28,7 @@ void put_research_away(Rig& rig) {
 
 // "enemy", "blown", "captured": a rival's post beside the seat's land.
 PickshotFrame rival_post(std::string_view state, f32 px, f32 pz, Rig& rig, u16 seat) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const std::optional<u16> rival = nearest_rival(m, seat, px, pz);
   if (!rival) {
     rig.line(fmt::format("--picks-demo {}: no other realm", state));
@@ -93,7 +94,7 @@ std::optional<u32> ghost_post_tile(const sim::Match& m, u16 seat, u32 anchor) {
 }
 
 PickshotFrame post_states(std::string_view state, f32 px, f32 pz, Rig& rig, u16 seat) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const std::vector<Placement> posts = build_posts_near(rig, seat, px, pz, 4, 14.0);
   grant_research(rig, seat, ENGINEERING);
   if (posts.empty()) {

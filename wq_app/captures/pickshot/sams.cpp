@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/captures/capture_picks.h"
+#include "wq_app/window/session.h"
 #include "wq_base/panic.h"
 #include "wq_base/quote.h"
 #include "wq_sim/event.h"
@@ -93,7 +94,7 @@ std::optional<u32> nearest_seat_tile(const sim::Match& m, u16 realm, MapXY point
 
 std::optional<SceneFocus> stage_sam_tiers(const SamStage& s) {
   Rig& rig = s.rig;
-  const sim::Match& m = rig.match;
+  const sim::Match& m = rig.session.match;
   const std::vector<u32> sites = sam_sites(m, s.seat, s.rival, s.centre, 6, 6.0);
   std::vector<StagedSam> staged;
   for (usize i = 0; i < sites.size(); ++i) {
@@ -121,7 +122,7 @@ std::optional<SceneFocus> stage_sam_tiers(const SamStage& s) {
 // time to settle; none after the refusal line when no site is left.
 std::optional<u32> stage_lone_sam(const SamStage& s, f64 gap, u8 level, PickKind pick) {
   Rig& rig = s.rig;
-  const std::vector<u32> sites = sam_sites(rig.match, s.seat, s.rival, s.centre, 1, gap);
+  const std::vector<u32> sites = sam_sites(rig.session.match, s.seat, s.rival, s.centre, 1, gap);
   if (sites.empty()) {
     rig.line(fmt::format("--picks-demo {}: no room for a SAM", s.state));
     return std::nullopt;
@@ -133,7 +134,7 @@ std::optional<u32> stage_lone_sam(const SamStage& s, f64 gap, u8 level, PickKind
 
 std::optional<SceneFocus> stage_sam_auto(const SamStage& s) {
   Rig& rig = s.rig;
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const std::optional<u32> lone = stage_lone_sam(s, 15.0, 1, PickKind::Autoloader);
   if (!lone) return std::nullopt;
   const u32 sam = *lone;
@@ -178,7 +179,7 @@ f64 sam_reach_on(const sim::Match& m, u32 tile) {
 
 std::optional<SceneFocus> stage_sam_radar(const SamStage& s) {
   Rig& rig = s.rig;
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const std::vector<u32> sites = sam_sites(m, s.seat, s.rival, s.centre, 2, 20.0);
   if (sites.size() < 2) {
     rig.line(fmt::format("--picks-demo {}: no room for two SAMs", s.state));
@@ -220,7 +221,7 @@ std::optional<SceneFocus> stage_sam_radar(const SamStage& s) {
 
 // The rival's Airport nearest the SAM, built up three levels at once.
 std::optional<u32> stage_rival_airport(Rig& rig, u16 rival, u32 sam) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   std::optional<u32> best;
   u64 best_d = 0;
   for (u32 t = 0; t < m.tile_owner.size(); ++t) {
@@ -250,7 +251,7 @@ u32 flak_push_target(const sim::Match& m, u16 seat, u32 sam) {
 
 std::optional<SceneFocus> stage_sam_flak(const SamStage& s) {
   Rig& rig = s.rig;
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const std::optional<u32> lone = stage_lone_sam(s, 8.0, 2, PickKind::Flak);
   if (!lone) return std::nullopt;
   const u32 sam = *lone;
@@ -281,7 +282,7 @@ bool is_sam_state(std::string_view s) {
 
 PickshotFrame sams_scene(std::string_view state, f32 px, f32 pz, Rig& rig, u16 seat) {
   if (!is_sam_state(state)) return not_mine();
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const std::optional<u16> rival = nearest_rival(m, seat, px, pz);
   if (!rival) {
     rig.line(fmt::format("--picks-demo {}: no other realm", state));
@@ -327,7 +328,7 @@ std::vector<u32> sam_sites(const sim::Match& m, u16 seat, u16 rival, MapXY point
 }
 
 bool stage_sam(Rig& rig, u16 realm, u32 tile, u32 level, u8 pick) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   m.settings.instant_build = true;
   for (u32 i = 0; i < level; ++i) order_and_tick(rig, realm, sim::Action::Build{UnitKind::SamLauncher, tile});
   m.settings.instant_build = false;
@@ -337,7 +338,7 @@ bool stage_sam(Rig& rig, u16 realm, u32 tile, u32 level, u8 pick) {
 }
 
 std::optional<u32> stage_far_silo(Rig& rig, u16 realm, u32 target, u32 level, u32 warheads) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   std::optional<u32> site;
   f64 site_d = 0;
   for (u32 t = 0; t < m.tile_owner.size(); ++t) {
@@ -384,7 +385,7 @@ SceneFocus frame_tiles(const sim::Match& m, std::span<const u32> tiles, f32 mini
 }
 
 void push_attack(Rig& rig, u16 attacker, u32 tile, f64 troops, f64 ratio) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   WQ_ASSERT(attacker < m.players.size());
   m.players[attacker].troops = troops;
   order_and_tick(rig, attacker, sim::Action::SetAttackRatio{ratio});
@@ -403,7 +404,7 @@ void push_attack(Rig& rig, u16 attacker, u32 tile, f64 troops, f64 ratio) {
 bool wait_sam_fired(Rig& rig, u32 limit, u32 sam_tile) {
   for (u32 i = 0; i < limit; ++i) {
     run_ticks(rig, 1);
-    if (sam_shot_count(rig.match, sam_tile) > 0) return true;
+    if (sam_shot_count(rig.session.match, sam_tile) > 0) return true;
   }
   return false;
 }
@@ -411,7 +412,7 @@ bool wait_sam_fired(Rig& rig, u32 limit, u32 sam_tile) {
 bool count_sam_fired(Rig& rig, u32 limit, u32& counter, u32 sam_tile) {
   for (u32 i = 0; i < limit; ++i) {
     run_ticks(rig, 1);
-    counter += sam_shot_count(rig.match, sam_tile);
+    counter += sam_shot_count(rig.session.match, sam_tile);
     if (counter > 1) return true;
   }
   return false;
@@ -420,7 +421,7 @@ bool count_sam_fired(Rig& rig, u32 limit, u32& counter, u32 sam_tile) {
 bool catch_sam_hits(Rig& rig, u32 limit, u32 sam_tile, u32& counter, std::optional<MapXY>& last) {
   for (u32 i = 0; i < limit; ++i) {
     run_ticks(rig, 1);
-    sam_shots_of_tick(rig.match, sam_tile, [&](const sim::events::SamFired& f) {
+    sam_shots_of_tick(rig.session.match, sam_tile, [&](const sim::events::SamFired& f) {
       if (!std::holds_alternative<sim::SamAim::Flight>(f.aim.value)) return;
       ++counter;
       last = MapXY{static_cast<f32>(f.x), static_cast<f32>(f.y)};

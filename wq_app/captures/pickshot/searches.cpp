@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/captures/pickshot/kit.h"
+#include "wq_app/window/session.h"
 #include "wq_audio/sfx.h"
 #include "wq_sim/airlift.h"
 #include "wq_sim/game/air_record.h"
@@ -118,7 +119,7 @@ bool near_drop(const sim::Match& m, u16 dropper, u32 tile) {
 }
 
 std::optional<u32> prepare_drop_zone(Rig& rig, u16 dropper, u16 receiver, u32 reference, bool near) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const sim::TileMap& map = *m.map;
   const f64 low = near ? 18.0 : 40.0, high = near ? 28.0 : 119.0;
   const u32 patch = near ? 6 : 32;
@@ -140,7 +141,7 @@ std::optional<u32> prepare_drop_zone(Rig& rig, u16 dropper, u16 receiver, u32 re
 }
 
 std::optional<u32> drop_target_near(Rig& rig, u16 dropper, u16 target, f32 px, f32 py, bool near) {
-  const sim::Match& m = rig.match;
+  const sim::Match& m = rig.session.match;
   std::optional<u32> best;
   f32 best_key = 0;
   for (u32 t = 0; t < m.tile_owner.size(); ++t) {
@@ -156,16 +157,16 @@ std::optional<u32> drop_target_near(Rig& rig, u16 dropper, u16 target, f32 px, f
 }
 
 std::optional<Placement> post_below_tile(Rig& rig, u16 realm, u32 tile) {
-  const sim::TileMap& map = *rig.match.map;
+  const sim::TileMap& map = *rig.session.match.map;
   return build_near_point(rig, realm, sim::UnitKind::DefensePost, static_cast<f32>(map.x_of(tile)) + 0.5f,
                               static_cast<f32>(map.y_of(tile)) + 6.5f);
 }
 
 std::optional<Placement> stage_sam_pair(Rig& rig, u16 realm, u32 t1, u32 t2) {
-  top_up_gold(rig.match, realm);
+  top_up_gold(rig.session.match, realm);
   constexpr std::array ROCKETRY{sim::TechId::Rocketry};
   grant_research(rig, realm, ROCKETRY);
-  const sim::TileMap& map = *rig.match.map;
+  const sim::TileMap& map = *rig.session.match.map;
   const i32 x1 = static_cast<i32>(map.x_of(t1)), y1 = static_cast<i32>(map.y_of(t1));
   const i32 dx = static_cast<i32>(map.x_of(t2)) - x1, dy = static_cast<i32>(map.y_of(t2)) - y1;
   const auto at_third = [&](i32 n) {

@@ -13,6 +13,7 @@
 #include "wq_app/captures/pickshot/heritage.h"
 #include "wq_app/captures/pickshot/map.h"
 #include "wq_app/captures/pickshot/trench.h"
+#include "wq_app/window/session.h"
 #include "wq_base/panic.h"
 #include "wq_hud/cards/path_effect_line.h"
 #include "wq_hud/clicks/cable_mode.h"
@@ -114,7 +115,7 @@ std::optional<u32> neutral_edge_near(const sim::Match& m, u16 realm, u32 centre)
 // "bomber-why-contested": the rival's own Airport and focus on the seat sweep
 // the Wing's airport until it is contested, its fighters still at hand.
 bool contest_the_wing(Rig& rig, u16 me, u16 rival, u32 tile) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   learn_project(rig, rival, TechId::Aviation);
   const std::optional<u32> start = m.players[rival].start;
   if (!rig.check(start.has_value(), "the rival's start tile")) return false;
@@ -163,9 +164,9 @@ std::optional<u32> front_tile_near(const sim::Match& m, u16 owner, u16 other, u3
 // The structure on the tile raised `times` levels by Build orders with
 // building made instant.
 void raise_structure(Rig& rig, u16 realm, UnitKind kind, u32 tile, u32 times) {
-  rig.match.settings.instant_build = true;
+  rig.session.match.settings.instant_build = true;
   for (u32 i = 0; i < times; ++i) order_and_tick(rig, realm, sim::Action::Build{kind, tile});
-  rig.match.settings.instant_build = false;
+  rig.session.match.settings.instant_build = false;
 }
 
 std::string optional_tile_text(const sim::Match& m, std::optional<u32> tile) {
@@ -176,7 +177,7 @@ std::string optional_tile_text(const sim::Match& m, std::optional<u32> tile) {
 // SAM, holds off the seat's focused attack until the Wing's airport has fewer
 // than ten fighters left; then both sides ground their planes.
 bool thin_the_wing(Rig& rig, u16 me, u16 rival, u32 tile, PickKind special) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   // The match is quieted first: a rival with its gold floored and every troop
   // at home otherwise takes the seat's land, and the map about it, on its own
   // turns long before the two armies meet. No seated realm takes a bot turn
@@ -277,7 +278,7 @@ bool thin_the_wing(Rig& rig, u16 me, u16 rival, u32 tile, PickKind special) {
 // the rival pushes into free land and the Wing flies at it.
 bool bomber_steps(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me, u32 tile, PickKind special) {
   if (state == "bomber-why-focus") return true;
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const std::optional<u16> rival = nearest_rival(m, me, px, pz);
   if (!rig.check(rival.has_value(), "live rival for bomber focus")) return false;
   ensure_gold_floor(m, *rival);
@@ -331,7 +332,7 @@ bool water_between(const sim::TileMap& map, u32 a, u32 b) {
 // The Seilbahn steps: two fresh posts, B with a Bastion and A with the
 // Seilbahn, linked by cable; the tile to frame is A.
 std::optional<u32> seilbahn_steps(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const std::optional<u32> start = m.players[me].start;
   if (!rig.check(start.has_value(), "the seat's start tile")) return std::nullopt;
   grow_toward(rig, me, *start, 3);
@@ -385,7 +386,7 @@ u32 deliveries_this_tick(const sim::Match& m, u16 realm) {
 // "armoury-card": the Winged Armoury's factory linked by rail to a new City,
 // its Trains making seven deliveries.
 bool armoury_steps(Rig& rig, u16 me, u32 tile) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   grow_toward(rig, me, tile, 3);
   if (rig.fault) return false;
   std::optional<u32> station;
@@ -411,16 +412,16 @@ bool armoury_steps(Rig& rig, u16 me, u32 tile) {
 
 // The structure on the framed tile selected, framed from 65 tiles.
 PickshotFrame frame_special(Rig& rig, u32 tile) {
-  const std::optional<u32> slot = slot_on_tile(rig.match, tile);
+  const std::optional<u32> slot = slot_on_tile(rig.session.match, tile);
   if (!rig.check(slot.has_value(), "a structure on the special's tile")) return failed();
   rig.selection = *slot;
-  return staged_at(rig.match.map->width, tile, SPECIAL_DISTANCE);
+  return staged_at(rig.session.match.map->width, tile, SPECIAL_DISTANCE);
 }
 
 // The cable aim seen whole: over the middle of the first post and the HUD's
 // aim partner, from 200 tiles, nothing selected.
 PickshotFrame frame_cable_aim(Rig& rig, u32 post) {
-  const sim::Match& m = rig.match;
+  const sim::Match& m = rig.session.match;
   // The post must stand and the HUD must still be aiming from it: without an
   // aim there is no partner tile to frame.
   if (!rig.check(slot_on_tile(m, post).has_value(), "a structure on the special's tile")) return failed();
@@ -437,7 +438,7 @@ PickshotFrame frame_cable_aim(Rig& rig, u32 post) {
 // "boat-preview-trireme": the boat tool aimed at the first free coast that a
 // boat launched from the Trireme Pens' reach would land on, framed from 95.
 PickshotFrame aim_boat_from_pens(Rig& rig, u16 me, u32 port) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   std::optional<u32> coast;
   for (const u32 t : pens_coast_sites(m, port)) {
     const std::optional<BoatClaim> claim = realm_tile_claim_result(m, me, t);
@@ -454,7 +455,7 @@ PickshotFrame aim_boat_from_pens(Rig& rig, u16 me, u32 port) {
 }
 
 PickshotFrame stage_capture(const CaptureState& c, f32 px, f32 pz, Rig& rig, u16 me) {
-  const std::optional<u16> rival = nearest_rival(rig.match, me, px, pz);
+  const std::optional<u16> rival = nearest_rival(rig.session.match, me, px, pz);
   if (!rig.check(rival.has_value(), "culture capture rival")) return failed();
   const std::optional<u32> tile = stage_border_capture(rig, me, *rival, c.kind, c.pick, c.live);
   if (!tile) return failed();
@@ -464,7 +465,7 @@ PickshotFrame stage_capture(const CaptureState& c, f32 px, f32 pz, Rig& rig, u16
 // A Military Parade launched from the Parade Square silo at the rival's start
 // (or the first land not the seat's), three bombs strong.
 bool launch_parade(f32 px, f32 pz, Rig& rig, u16 me, u32 tile) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const std::optional<u32> silo = slot_on_tile(m, tile);
   if (!rig.check(silo.has_value(), "a silo on the special's tile")) return false;
   const std::optional<u16> rival = nearest_rival(m, me, px, pz);
@@ -486,7 +487,7 @@ bool launch_parade(f32 px, f32 pz, Rig& rig, u16 me, u32 tile) {
 
 // The family steps of the staged state on the special's tile; the tile to frame.
 std::optional<u32> family_steps(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me, u32 tile, PickKind special) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   if (state == "pyramid-card") {
     // Each build on the seat's own City raises it a level.
     m.settings.instant_build = true;
@@ -510,7 +511,7 @@ std::optional<u32> family_steps(std::string_view state, f32 px, f32 pz, Rig& rig
 }
 
 PickshotFrame stage_based(std::string_view state, std::string_view base, f32 px, f32 pz, Rig& rig, u16 me) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   if (!rig.check(stage_heritage(base, px, pz, rig, me).kind != FrameKind::NotMine, "the heritage scene's state"))
     return failed();
   if (rig.fault) return failed();
@@ -542,7 +543,7 @@ PickshotFrame stage_based(std::string_view state, std::string_view base, f32 px,
 // "pyramid-enemy": the "pyramid-card" staging run for an Egyptian rival of the
 // Human seat, the seat keeping its view.
 PickshotFrame stage_pyramid_enemy(Rig& rig, u16 me) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   if (m.players.at(me).kind != sim::RealmKind::Player) {
     rig.line("--picks-demo pyramid-enemy: needs a Human viewer; use --advised-human --hud-seat 1");
     return failed();
@@ -627,7 +628,7 @@ std::optional<std::pair<u32, u32>> post_pair(const sim::TileMap& map, std::span<
 }
 
 std::optional<u32> stage_border_capture(Rig& rig, u16 capturer, u16 owner, UnitKind kind, PickKind pick, bool live) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   ensure_gold_floor(m, owner);
   const sim::HeritageProject* h = sim::culture_heritage(m.players.at(owner).culture);
   if (!rig.check(h != nullptr, "the owner's culture has a Heritage record")) return std::nullopt;

@@ -11,6 +11,7 @@
 
 #include "wq_app/captures/pickshot/map.h"
 #include "wq_app/captures/pickshot/sams.h"
+#include "wq_app/window/session.h"
 #include "wq_base/panic.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/checks.h"
@@ -94,13 +95,13 @@ f64 front_distance(const sim::Match& m, u16 rival, u16 me, u32 tile) {
 bool wait_for_front(Rig& rig, u16 rival, u16 me, u32 tile, u32 limit, f64 near) {
   for (u32 i = 0; i < limit && !rig.fault; ++i) {
     run_ticks(rig, 1);
-    if (front_distance(rig.match, rival, me, tile) < near) return true;
+    if (front_distance(rig.session.match, rival, me, tile) < near) return true;
   }
   return false;
 }
 
 std::optional<SceneFocus> stage_chain(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const std::optional<u16> first = nearest_rival(m, me, px, pz);
   std::vector<u16> rivals;
   if (first) rivals.push_back(*first);
@@ -188,7 +189,7 @@ bool gap_key_before(const WaterGapPair& x, bool x_other, const WaterGapPair& y, 
 }
 
 std::optional<SceneFocus> stage_water_gap(f32 px, f32 pz, Rig& rig, u16 me) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   std::vector<u16> realms{me};
   for (const sim::Realm& r : m.players)
     if (r.id != 0 && r.id != me && r.seated && r.alive && r.kind != sim::RealmKind::Tribe) realms.push_back(r.id);
@@ -344,7 +345,7 @@ std::optional<f32> trench_distance(std::string_view state, f32 distance, bool ph
 
 PickshotFrame stage_trench(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me) {
   if (std::ranges::find(TRENCH_STATES, state) == TRENCH_STATES.end()) return not_mine();
-  top_up_gold(rig.match, me);
+  top_up_gold(rig.session.match, me);
   const std::optional<SceneFocus> f =
       state == "water-gap" ? stage_water_gap(px, pz, rig, me) : stage_chain(state, px, pz, rig, me);
   if (rig.fault || !f) return failed();

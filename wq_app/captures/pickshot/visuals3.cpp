@@ -8,6 +8,7 @@
 
 #include "wq_app/captures/pickshot/airfocus.h"
 #include "wq_app/captures/pickshot/part3.h"
+#include "wq_app/window/session.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/checks.h"
@@ -86,11 +87,11 @@ std::optional<VisualState> visual_state(std::string_view state) {
 
 // Three pushes from the realm's land into the free land nearest its start.
 void grow_from_start(Rig& rig, u16 realm) {
-  const std::optional<u32> start = rig.match.players.at(realm).start;
+  const std::optional<u32> start = rig.session.match.players.at(realm).start;
   if (!rig.check(start.has_value(), "the realm's start tile")) return;
   order_and_tick(rig, realm, sim::Action::SetAttackRatio{0.5});
   for (u32 round = 0; round < GROWTH_ROUNDS && !rig.fault; ++round) {
-    const std::optional<u32> tile = free_land_beside(rig.match, realm, *start);
+    const std::optional<u32> tile = free_land_beside(rig.session.match, realm, *start);
     if (!tile) continue;
     order_and_tick(rig, realm, sim::Action::Attack{*tile});
     run_ticks(rig, GROWTH_TICKS);
@@ -117,7 +118,7 @@ std::optional<u32> sparse_site(const sim::Match& m, u16 owner, UnitKind kind, f3
 // level 3 when asked, its pick in force; the site, none after a failed check.
 std::optional<u32> stage_site(Rig& rig, const VisualState& s, u16 owner, u32 row, u32 k, bool level3,
                               std::span<const u32> placed) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const PickKind pick = s.picks[k];
   const UnitKind kind = sim::pick_building(pick);
   const std::optional<u32> start = m.players.at(owner).start;
@@ -153,7 +154,7 @@ std::optional<u32> stage_site(Rig& rig, const VisualState& s, u16 owner, u32 row
 // The Arms Works' train run to a new station of the seat's; the tile it
 // delivered troops at.
 std::optional<u32> troop_train_arrival(Rig& rig, u16 me, std::span<const u32> sites) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   const auto works = std::ranges::find_if(sites, [&](u32 t) {
     const sim::PickEntry* p = sim::pick_on(m, t);
     return p != nullptr && p->kind == ARMS;
@@ -185,7 +186,7 @@ std::optional<u32> troop_train_arrival(Rig& rig, u16 me, std::span<const u32> si
 PickshotFrame salvage_chip(f32 px, f32 pz, Rig& rig, u16 me) {
   const PickshotFrame card = part3_scene("salvage-card", px, pz, rig, me);
   if (!rig.check(card.kind != FrameKind::Failed, "legal Salvage capture")) return failed();
-  const sim::Match& m = rig.match;
+  const sim::Match& m = rig.session.match;
   std::optional<u32> tile;
   for (const sim::Event& e : m.events)
     if (const auto* s = e.get_if<sim::events::Salvaged>(); s && s->owner == me) {
@@ -208,7 +209,7 @@ PickshotFrame stage_visuals3(std::string_view state, f32 px, f32 pz, Rig& rig, u
   if (state == "salvage-chip") return salvage_chip(px, pz, rig, me);
   const std::optional<VisualState> s = visual_state(state);
   if (!s) return not_mine();
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   m.settings.no_bot_picks = true;
   learn_project(rig, me, TechId::Engineering);
   learn_project(rig, me, TechId::Logistics);

@@ -13,6 +13,7 @@
 
 #include "wq_app/captures/pickshot/warning.h"
 #include "wq_app/captures/staging_queries.h"
+#include "wq_app/window/session.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/match.h"
@@ -109,7 +110,7 @@ bool open_water_disc(const sim::TileMap& map, u32 centre, i32 radius) {
 }
 
 PickshotFrame stage_warning_shot(std::string_view state, f32, f32, Rig& rig, u16 seat) {
-  sim::Match& m = rig.match;
+  sim::Match& m = rig.session.match;
   constexpr std::array WARNING_SHOTS{sim::TechId::WarningShots};
   grant_research(rig, seat, WARNING_SHOTS);
   std::vector<PortSite> sites;

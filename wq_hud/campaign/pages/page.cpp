@@ -60,6 +60,26 @@ game::CampaignProgress& cached(CampaignPageState& state) {
   return *state.progress;
 }
 
+// The speed's chips in a row centred under their centred caption, as every
+// line of the options card stands; the chip clicked, if any.
+std::optional<usize> centred_chip_row(ui::Ui& ui, std::optional<f32> scale,
+                                      std::span<const std::pair<std::string, bool>> chips) {
+  f32 width = 0;
+  for (const auto& [label, selected] : chips)
+    width += ui::measure_themed_button(ui.painter(), {.scale = scale, .selected = static_cast<u8>(selected ? 1 : 0),
+                                                      .label = label})
+                 .x;
+  if (!chips.empty()) width += ui.spacing().item_spacing.x * static_cast<f32>(chips.size() - 1);
+  const f32 inset = std::max(0.0f, (ui.available_width() - width) / 2);
+  std::optional<usize> chosen;
+  ui.horizontal([&](ui::Ui& row) {
+    const ui::Pos2 at = row.available_rect_before_wrap().min;
+    row.advance_cursor_after_rect(ui::Rect{at, {at.x + inset - row.spacing().item_spacing.x, at.y}});
+    chosen = choice_row(row, scale, chips);
+  });
+  return chosen;
+}
+
 }  // namespace
 
 void campaign_page_header(ui::Ui& ui, f32 s) {
@@ -99,7 +119,7 @@ void campaign_options(ui::Ui& ui, f32 s, bool skip_tutorials, game::StorySpeed s
     tabs.push_back({static_cast<u8>(choice), std::string(campaign_text(speed_key(choice)))});
   std::vector<std::pair<std::string, bool>> chips;
   for (const PageTabEntry& e : page_tab_entries(tabs, static_cast<u8>(speed))) chips.emplace_back(e.text, e.selected);
-  const std::optional<usize> picked = choice_row(ui, touch ? std::optional<f32>(s) : std::nullopt, chips);
+  const std::optional<usize> picked = centred_chip_row(ui, touch ? std::optional<f32>(s) : std::nullopt, chips);
   if (picked && *picked < SPEEDS.size()) {
     cached(state).story_speed = SPEEDS[*picked];
     campaign_page_save(state);

@@ -381,7 +381,7 @@ game::MatchChoices match_choices_of_setup(const game::LobbySetup& s) {
   c.starting_protection = s.early_grace_on;
   c.cultures = s.cultures;
   c.deal = s.deal3;
-  c.strength = static_cast<sim::OutsiderStrength>(s.strength);
+  c.strength = static_cast<sim::Strength>(s.strength);
   c.resolution = static_cast<sim::Resolution>(s.resolution);
   c.difficulty = static_cast<sim::Difficulty>(s.difficulty);
   c.ai_on_own = s.ai_own;

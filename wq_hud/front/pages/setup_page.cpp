@@ -73,7 +73,7 @@ game::LobbySetup lobby_view(const game::MatchChoices& c) {
   s.extra_win = c.extra_win ? 1 : 0;
   s.difficulty = difficulty_of(c);
   s.arrival_minute = static_cast<u8>(c.arrival_minute);
-  s.strength = c.strength == sim::OutsiderStrength::Brutal ? 1 : 0;
+  s.strength = c.strength == sim::Strength::Brutal ? 1 : 0;
   s.peace_on_arrival = c.peace_on_arrival;
   return s;
 }
@@ -738,7 +738,7 @@ void match_length_card(ui::Ui& r, game::MatchChoices& c, const PanelFacts& f) {
 
 // STRENGTH's description lines for the set-up's map, strength, arrival and difficulty.
 std::vector<std::string> strength_lines(const game::MatchChoices& c) {
-  return invader_strength_texts(c.map, c.strength == sim::OutsiderStrength::Brutal, static_cast<u8>(c.arrival_minute),
+  return invader_strength_texts(c.map, c.strength == sim::Strength::Brutal, static_cast<u8>(c.arrival_minute),
                                 c.difficulty != sim::Difficulty::Easy);
 }
 
@@ -763,7 +763,7 @@ f32 strength_card(ui::Ui& r, Hud& hud, game::MatchChoices& c) {
     return option_flag_chips(r, strength_options(lobby_view(c)), TAG_STRENGTH, hud.panel_toast,
                              first_line(strength_lines(c)));
   });
-  if (v != 2) c.strength = v == 1 ? sim::OutsiderStrength::Brutal : sim::OutsiderStrength::Scaled;
+  if (v != 2) c.strength = v == 1 ? sim::Strength::Brutal : sim::Strength::Scaled;
   return chips_end(r);
 }
 
