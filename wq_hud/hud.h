@@ -534,10 +534,9 @@ struct Hud {
   // The path choice overlay while it shows (opened from `path_chooser`).
   std::optional<ChoiceOverlay> path_choice;
   // The path every new Defense Post is placed with (255 none); the phone's post
-  // button that places plain posts meanwhile; the times the keyboard hint showed.
+  // button that places plain posts meanwhile.
   u8 post_path = 255;
   bool plain_posts = false;
-  u32 hint_count = 0;
   std::optional<RingTarget> click_prompt;
   // The ring's choice that its card keeps describing (by the wedge's name).
   std::optional<std::string> ring_choice;
@@ -697,7 +696,6 @@ struct Hud {
   };
   static constexpr u8 BACK_TO_UNIT = 4, BACK_TO_REALM = 5;
   std::optional<BackReturn> back_return;
-  std::optional<u32> pinned_wanderburg;   // a Wanderburg slot the card stays on
 
   // ---- the landmass caption under the pointer and the rival count it was made from
   std::optional<std::string> landmass_caption_text;
@@ -731,6 +729,9 @@ struct Hud {
   // none), the bottom bar's drawer (0 build, 1 arms, 2 closed), the share drawer,
   // the overlay's rectangle, and the cards put away until another is selected.
   std::optional<PhoneHudLayout> phone_hud_layout;
+  // The top band's edges of this frame, none where the band lies between the
+  // realm panel and the clock (written by the frame each frame).
+  std::optional<TopLayout> top_layout;
   // The phone's air-focus line: the summary it showed, refilled at most every
   // 10 ticks while the focus runs, at once when the realm, the target or the
   // focus itself changes.

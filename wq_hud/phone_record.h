@@ -2,6 +2,8 @@
 // The phone HUD's records that the HUD keeps from frame to frame: its layout,
 // the overlay on top, its sheets and drawers, and its touch elements.
 
+#include <optional>
+
 #include "wq_base/types.h"
 #include "wq_ui/gui/geometry.h"
 
@@ -24,6 +26,15 @@ struct PhoneHudLayout {
 };
 // The same record under the name the card hand and the minimap read it by.
 using PhoneLayout = PhoneHudLayout;
+
+// The top band as the frame lays it out where the HUD's own pieces fix it (the
+// phone layout's play area): its left, top and right edges, and the right
+// limit at which a sheet standing on the right cuts it.
+struct TopLayout {
+  f32 left = 0, top = 0, right = 0;
+  std::optional<f32> right_limit;
+  friend bool operator==(const TopLayout&, const TopLayout&) = default;
+};
 
 // One thing that may cover the phone screen.
 enum class OverlayTag : u8 { Menu = 0, Settings = 1, Explain = 2, Realms = 3, UnitCard = 4, RealmCard = 5, Sheet = 6 };

@@ -32,9 +32,6 @@ struct PollState {
   bool sending = false;   // the exchange in flight carries a ballot
   bool offline = false;   // the answer shown is not fresh
   bool checking = false;  // a vote's exchange failed; the next refresh tells
-  // The refresh after a failed vote showed no ballot of this voter's: the vote
-  // was lost, and the card says so until the next vote or a ballot shows.
-  bool vote_lost = false;
   bool changed = false;   // `view` changed since the cache was written
   bool staged = false;    // a capture scene: no network at all
 };

@@ -51,7 +51,6 @@ struct ResearchScreenState {
   i8 sticky = -1;  // the project last hovered in the tree
   f64 sticky_time = 0;
   u32 fresh = 0;  // projects finished since the screen was last closed
-  u32 fresh_flashed = 0;  // the finished projects whose cards the phone page has flashed
   u8 open = 0;    // set by the HUD every frame while the screen is open
   i8 selected = -1;  // the project whose sheet is shown
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "wq_game/setup/graphics_choices.h"
+#include "wq_hud/touchaim/anchors.h"
 #include "wq_ui/gui/geometry.h"
 
 namespace wq::app {
@@ -36,18 +37,11 @@ using game::set_flag_key;
 // and WQ_NO_POLLS).
 bool env_is_one(const char* name);
 
-// Screen anchors: a kind byte and either a sub byte (kind 0) or an object identity
-// (kind 5); other kinds stand alone.
-struct AnchorKey {
-  u8 kind = 0;
-  u8 sub = 0;
-  u64 object = 0;
-};
-struct AnchorEntry {
-  AnchorKey key;
-  ui::Rect rect;
-};
-std::optional<ui::Rect> find_ui_anchor(const std::vector<AnchorEntry>& anchors, const AnchorKey& key);
+// Screen anchors and their lookup are the HUD's (its frame and the touch demo
+// share them).
+using hud::AnchorEntry;
+using hud::AnchorKey;
+using hud::find_ui_anchor;
 
 // `path` with its last component replaced by `name`.
 std::filesystem::path sibling_path(const std::filesystem::path& path, std::string name);

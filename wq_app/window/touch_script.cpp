@@ -470,14 +470,7 @@ struct Runner {
 
   // The HUD's touch-aim anchors of the last pass, as an anchor list.
   std::optional<ui::Rect> hud_anchor(script::HudAnchorKey key, u64 field) const {
-    std::vector<AnchorEntry> anchors;
-    u64 preset = 0;
-    for (const hud::HudTarget& t : w.hud.target.targets) {
-      AnchorEntry e{.key = {.kind = static_cast<u8>(t.kind)}, .rect = t.rect};
-      if (t.kind == hud::HudTargetKind::Shot && t.shot) e.key.sub = static_cast<u8>(*t.shot);
-      if (t.kind == hud::HudTargetKind::Preset) e.key.object = preset++;
-      anchors.push_back(e);
-    }
+    const std::vector<AnchorEntry> anchors = hud::hud_anchor_list(w.hud.target);
     AnchorKey wanted{.kind = static_cast<u8>(key)};
     if (key == script::HudAnchorKey::Shot) wanted.sub = static_cast<u8>(field);
     if (key == script::HudAnchorKey::Preset) wanted.object = field;

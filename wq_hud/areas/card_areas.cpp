@@ -44,7 +44,7 @@ void card_contents(ui::Ui& body, CardFamily family, Hud& hud, const HudInput& in
     case CardFamily::Stronghold: stronghold_card(body, hud, in, slot, stronghold_figures(m, slot), actions); return;
     case CardFamily::StrongholdShort: pass_card(body, hud, in, slot, actions); return;
     case CardFamily::Airport: airport_card(body, hud, in, slot, actions); return;
-    case CardFamily::Wanderburg: wanderburg_panel(body, hud, in, wanderburg_card_unit(hud, m, slot, own), actions); return;
+    case CardFamily::Wanderburg: wanderburg_panel(body, hud, in, slot, actions); return;
     case CardFamily::None:
     case CardFamily::OwnSatellite:
     case CardFamily::Building: break;

@@ -98,11 +98,6 @@ ui::Color32 wanderburg_health_colour(f32 share, bool hit_flash) {
   return ui::ALERT_RED;
 }
 
-u32 wanderburg_card_unit(Hud& hud, const sim::Match& m, u32 slot, bool own) {
-  const bool keeps = hud.pinned_wanderburg == slot && own && m.units[slot].data.get_if<sim::UnitData::Fortress>() != nullptr;
-  if (!keeps) hud.pinned_wanderburg.reset();
-  return slot;
-}
 
 
 }  // namespace wq::hud

@@ -57,9 +57,6 @@ AirportLevel airport_level_figures(const sim::Match& match, u32 slot);
 // lasts, green above 0.6, orange above 0.3, red otherwise.
 f32 wanderburg_health_share(const sim::Match& match, u32 slot);
 ui::Color32 wanderburg_health_colour(f32 share, bool hit_flash);
-// The Wanderburg the card shows: the pinned one while it is this unit, the
-// player's own and not in its empty form; else the pin is cleared.
-u32 wanderburg_card_unit(Hud& hud, const sim::Match& match, u32 slot, bool own);
 
 
 

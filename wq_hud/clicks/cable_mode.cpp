@@ -29,6 +29,10 @@ constexpr u8 CABLE_MODE = static_cast<u8>(AimMode::Cable);
 constexpr std::array<f32, 4> CABLE_REFUSED{1.0f, 0.3608f, 0.3608f, 0.65f};
 constexpr std::array<f32, 4> CABLE_ACCEPTED{0.3686f, 0.8902f, 0.4353f, 0.65f};
 
+// The match's switch that turns cables off: the Seilbahn is the Swiss
+// heritage path, and with the heritage layer off no post carries one.
+bool cables_off(const sim::Match& match) { return match.settings.part3_off.heritage; }
+
 bool seilbahn_on(const sim::Match& match, u32 tile) {
   const sim::PickEntry* pick = sim::pick_on(match, tile);
   return pick != nullptr && pick->kind == sim::PickKind::Seilbahn;
@@ -69,7 +73,7 @@ void hide(view::WorldMarks& marks) {
 }  // namespace
 
 void cable_button(ui::Ui& ui, Hud& hud, const sim::Match& match, std::optional<u32> selected_unit) {
-  if (!selected_unit || *selected_unit >= match.units.size()) return;
+  if (cables_off(match) || !selected_unit || *selected_unit >= match.units.size()) return;
   const sim::Unit& post = match.units[*selected_unit];
   if (!post.alive || post.kind != sim::UnitKind::DefensePost || !seilbahn_on(match, post.tile)) return;
   const bool disabled = under_tarp(match, post.tile);
@@ -90,7 +94,11 @@ void cable_button(ui::Ui& ui, Hud& hud, const sim::Match& match, std::optional<u
   });
   if (!clicked || disabled) return;
   toggle_cable_anchor(hud, match, post.tile);
-  if (phone_hud) hud.phone_selected_unit = sim::unit_id_of(match, *selected_unit);
+  // On the phone the post stays selected, its card narrowed to leave the map to the aim.
+  if (phone_hud) {
+    hud.phone_selected_unit = sim::unit_id_of(match, *selected_unit);
+    hud.narrow_card = *selected_unit;
+  }
 }
 
 bool toggle_cable_anchor(Hud& hud, const sim::Match& match, u32 tile) {
@@ -121,7 +129,7 @@ void cable_mode_upkeep(view::WorldMarks& marks, Hud& hud, const sim::Match& matc
                      post->owner == *local && hud.cable_anchor_unit == slot_on(match, anchor);
   if (valid && seilbahn_on(match, anchor)) hud.cable_needs_pick = false;
   const bool pick_gone = !hud.cable_needs_pick && (!seilbahn_on(match, anchor) || under_tarp(match, anchor));
-  if (captured_last_tick(match, anchor) || !valid || pick_gone) {
+  if (captured_last_tick(match, anchor) || !valid || cables_off(match) || pick_gone) {
     leave_cable_mode(hud);
     hide(marks);
     return;

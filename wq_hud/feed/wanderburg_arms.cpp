@@ -355,6 +355,8 @@ void fortress_aimed(const Say& say, const sim::Match& m, const ev::FortressAimed
 
 void orbital_strike(const Say& say, const sim::Match& m, std::optional<u16> local, const ev::OrbitalStrike& e,
                     u8 priority) {
+  // A Wanderburg's shot that landed is its realm's last shot, for its card.
+  if (!e.from_high) say.hud.last_shots[e.owner] = LastShot{e.killed, m.tick, e.victim};
   const MapPoint at = arms::centre(m, e.tile);
   const std::string_view gun = e.from_high ? "laser" : "Wanderburg";
   if (priority == static_cast<u8>(FeedPriority::World)) {

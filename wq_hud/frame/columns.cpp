@@ -8,6 +8,7 @@
 #include "wq_hud/panels/sheet_hosts.h"
 #include "wq_hud/windows/panel_window.h"
 #include "wq_hud/phone/frame.h"
+#include "wq_hud/touchaim/anchors.h"
 #include "wq_hud/warboard/board.h"
 #include "wq_hud/warboard/fit.h"
 #include "wq_sim/game/land_war_record.h"
@@ -86,9 +87,10 @@ f32 column_bottom(ui::Rect content, f32 dock_height, bool alive, std::optional<f
 
 std::optional<f32> kind4_anchor_top(const Hud& hud) {
   if (!hud.touch_scale) return std::nullopt;
-  for (const GuideAnchor& a : hud.element_list)
-    if (a.code == 4) return a.rect.min.y;
-  return std::nullopt;
+  // The share chip of the last pass (its touch targets stay until it draws again).
+  const std::optional<ui::Rect> chip = find_ui_anchor(hud_anchor_list(hud.target), AnchorKey{.kind = SHARE_CHIP_ANCHOR});
+  if (!chip) return std::nullopt;
+  return chip->min.y;
 }
 
 ColumnPlacement place_columns(const Hud& hud, const ColumnFrame& frame) {

@@ -63,7 +63,8 @@ struct ColumnFrame {
 // lives (and, in the touch layout, at least 8 above the top of the frame's
 // anchor of kind 4 when it has one), else 12 above the content area's bottom.
 f32 column_bottom(ui::Rect content, f32 dock_height, bool alive, std::optional<f32> kind4_top = std::nullopt);
-// The top of the first anchor of kind 4 in the frame's anchor list, in the touch layout.
+// The top of the first anchor of kind 4 (the share chip) in the HUD's anchor
+// list, in the touch layout.
 std::optional<f32> kind4_anchor_top(const Hud& hud);
 
 // The placement record of the desktop and tablet layouts. Reads of the `Hud` the

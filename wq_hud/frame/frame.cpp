@@ -330,9 +330,11 @@ void touch_steps(Frame& f) {
     f.hud.phone_layout = phone_panel_layout(ui::hud_screen_rect(f.ctx), f.hud.touch_scale, power, cable);
     // The phone HUD's regions, stored again by the phone HUD before it draws.
     f.hud.phone_hud_layout = phone_hud_layout_for(f.ctx.screen_rect(), f.hud.touch_scale.value_or(1.0f), power, cable);
+    f.hud.top_layout = phone_top_layout(*f.hud.phone_hud_layout, f.hud.sheet_rect);
   } else {
     f.hud.phone_layout.reset();
     f.hud.phone_hud_layout.reset();
+    f.hud.top_layout.reset();
   }
   // The guide anchors are this frame's (the phone HUD clears its own).
   if (!f.phone()) f.hud.element_list.clear();
@@ -506,9 +508,9 @@ void corner_panels(Frame& f) {
     const sim::Realm& realm = f.realm();
     const bool wide_touch = f.touch() && (hud.layout_class == 1 || hud.layout_class == 2);
     const ArmedPair armed{hud.aim_mode, hud.aim_kind};
-    std::vector<BuildSheetEntry> build_entries = build_sheet_entries(f.match, *f.local, armed, wide_touch, f.in.selected_unit);
+    std::vector<TrayEntry> build_entries = build_sheet_entries(f.match, *f.local, armed, wide_touch, f.in.selected_unit);
     if (wide_touch) paths::fit_post_tray_entry(build_entries, hud, f.match, f.local);
-    const std::vector<BuildSheetEntry> arsenal_entries = arsenal_tray_entries(f.match, *f.local, armed);
+    const std::vector<TrayEntry> arsenal_entries = arsenal_tray_entries(f.match, *f.local, armed);
     const DockInputs dock{.hud = hud,
                           .tiles = wide_touch,
                           .phone_scale = wide_touch ? hud.touch_scale : std::nullopt,

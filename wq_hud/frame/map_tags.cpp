@@ -304,21 +304,25 @@ ui::Rect leader_stack(ui::Context& ctx, const sim::Match& m, const LeaderMark& m
   return out;
 }
 
-// Two tags closer than this are one over the other; a tag that rises over
-// another ends this far above it.
-constexpr f32 TAG_GAP = 2;
-bool tags_too_close(const ui::Rect& a, const ui::Rect& b) {
-  constexpr f32 g = TAG_GAP - 0.5f;
-  return a.min.x < b.max.x + g && b.min.x < a.max.x + g && a.min.y < b.max.y + g && b.min.y < a.max.y + g;
+// The stronghold's tag box as it is laid out at the mark's height: the text's
+// size and (10, 3), centred 34 above it; none for a unit that is no stronghold.
+std::optional<ui::Rect> keep_tag_box(ui::Context& ctx, const HudInput& in, const UnitMark& mark) {
+  const sim::Unit* u = unit_at(*in.match, mark.slot);
+  if (!u || !u->data.get_if<sim::UnitData::Stronghold>()) return std::nullopt;
+  const std::optional<std::string> text = stronghold_tag_text(*in.match, mark);
+  if (!text) return std::nullopt;
+  return lay_tag(ctx, *text, {mark.x, mark.y - 34}, {10, 3}).box;
 }
-bool tag_on_screen(const ui::Rect& r, const ui::Rect& screen) {
-  return r.min.x >= screen.min.x && r.min.y >= screen.min.y && r.max.x <= screen.max.x && r.max.y <= screen.max.y;
+
+// Two rectangles that share some inside (edges alone do not count).
+bool overlaps(const ui::Rect& a, const ui::Rect& b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
 
 }  // namespace
 
 MapTagPlaces place_map_tags(ui::Context& ctx, const HudInput& in, std::span<const ui::NamedRect> panels,
-                            const ui::Rect& screen, std::span<const ui::Rect> kept) {
+                            std::span<const ui::Rect> kept) {
   const sim::Match& m = *in.match;
   MapTagPlaces out;
   // Room placed before the tags (the player's own label) is taken already.
@@ -326,47 +330,37 @@ MapTagPlaces place_map_tags(ui::Context& ctx, const HudInput& in, std::span<cons
   out.keeps.resize(in.unit_marks.size());
   out.wanderburgs.resize(in.wanderburg_marks.size());
   out.leaders.resize(in.leader_marks.size());
-  // One stack at the mark's height `y`, raised over what it would cover; its
-  // height when it stays clear, on the screen and off every panel.
-  const auto place = [&](f32 y, const auto& stack_at, bool leader) -> std::optional<f32> {
-    for (u32 rise = 0;; ++rise) {
-      const std::optional<ui::Rect> s = stack_at(y);
-      if (!s) return std::nullopt;
-      const auto hit = std::find_if(out.taken.begin(), out.taken.end(), [&](const ui::Rect& r) { return tags_too_close(*s, r); });
-      if (hit == out.taken.end()) {
-        const ui::Rect reach{{s->min.x, s->min.y - 18}, {s->max.x, s->max.y + 18}};
-        if (!tag_on_screen(*s, screen) || (leader && hits_shade(panels, reach)) ||
-            std::any_of(panels.begin(), panels.end(), [&](const ui::NamedRect& p) { return tag_touches(p.rect, *s); }))
-          return std::nullopt;
-        out.taken.push_back(*s);
-        return y;
-      }
-      if (rise == MAP_TAG_RISES) return std::nullopt;
-      y -= s->max.y - (hit->min.y - TAG_GAP);
-    }
-  };
+  // A stronghold's tag stands at its mark; a shade panel under its box hides it.
+  std::vector<ui::Rect> keep_boxes;
   for (usize i = 0; i < in.unit_marks.size(); ++i) {
     const UnitMark& mark = in.unit_marks[i];
-    out.keeps[i] = place(mark.y, [&](f32 y) { return keep_stack(ctx, in, mark, y); }, false);
+    const std::optional<ui::Rect> box = keep_tag_box(ctx, in, mark);
+    if (!box) continue;
+    keep_boxes.push_back(*box);
+    if (hits_shade(panels, *box)) continue;
+    out.keeps[i] = mark.y;
+    if (const std::optional<ui::Rect> stack = keep_stack(ctx, in, mark, mark.y)) out.taken.push_back(*stack);
   }
+  // Every Wanderburg's tag stands at its mark.
   for (usize i = 0; i < in.wanderburg_marks.size(); ++i) {
-    WanderburgMark mark = in.wanderburg_marks[i];
-    out.wanderburgs[i] = place(mark.y, [&](f32 y) {
-      mark.y = y;
-      return std::optional<ui::Rect>(wanderburg_stack(ctx, m, mark));
-    }, false);
+    out.wanderburgs[i] = in.wanderburg_marks[i].y;
+    out.taken.push_back(wanderburg_stack(ctx, m, in.wanderburg_marks[i]));
   }
-  // The player's own leader first, then the others in their order.
-  std::vector<usize> order(in.leader_marks.size());
-  for (usize i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_partition(order.begin(), order.end(),
-                        [&](usize i) { return in.local_realm && in.leader_marks[i].owner == *in.local_realm; });
-  for (const usize i : order) {
+  // A leader's stack is lowered above every stronghold tag it would stand on
+  // (6 points over its top), then left out when it comes within 18 points of a
+  // shade panel.
+  for (usize i = 0; i < in.leader_marks.size(); ++i) {
     LeaderMark mark = in.leader_marks[i];
-    out.leaders[i] = place(mark.y, [&](f32 y) {
-      mark.y = y;
-      return std::optional<ui::Rect>(leader_stack(ctx, m, mark));
-    }, true);
+    const ui::Vec2 text = leader_name_tag(ctx, m, mark).galley->size();
+    const f32 hw = std::max(text.x + 10, 40.0f) / 2;
+    for (const ui::Rect& box : keep_boxes) {
+      const ui::Rect span{{mark.x - hw, mark.y - 22 - text.y}, {mark.x + hw, mark.y + 4}};
+      if (overlaps(span, box)) mark.y = std::min(mark.y, box.min.y - 6);
+    }
+    const ui::Rect stack{{mark.x - hw, mark.y - 22 - text.y}, {mark.x + hw, mark.y + 4}};
+    if (hits_shade(panels, {{stack.min.x, stack.min.y - 18}, {stack.max.x, stack.max.y + 18}})) continue;
+    out.leaders[i] = mark.y;
+    out.taken.push_back(leader_stack(ctx, m, mark));
   }
   return out;
 }

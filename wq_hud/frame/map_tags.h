@@ -84,22 +84,21 @@ void building_blink_rings(ui::Painter& p, const HudInput& in);
 // and whose 14-wide base lies 4 behind it, and a dot of radius 3 on the point.
 void draw_realm_pointers(ui::Painter& p, const sim::Match& match, std::span<const RealmPointer> pointers);
 
-// Where the frame's name tags go. Every stronghold's tag, then every
-// Wanderburg's and every leader's (the player's own leader first) is given room
-// with all it draws (bars, pills, forecast): a tag that would come closer than
-// 2 points to one placed before it rises above it, at most twice; a tag that
-// still meets one, leaves the screen or touches any HUD panel is not drawn. A
-// leader rises over its realm's Bunker tag so.
+// Where the frame's name tags go, before anything paints them. A stronghold's
+// tag stands at its mark unless its box touches a shade panel; every
+// Wanderburg's stands at its mark; a leader's stack (its gauge, name and pill)
+// is lowered to 6 points above each stronghold tag it would overlap, in the
+// marks' order, and left out when, grown 18 points up and down, it touches a
+// shade panel. The room of every tag drawn is handed on for the realm labels to
+// keep off, after `kept`, room placed before the tags (the player's own label).
 struct MapTagPlaces {
   std::vector<std::optional<f32>> keeps;        // per unit mark: the height its stronghold tag is drawn at
   std::vector<std::optional<f32>> wanderburgs;  // per Wanderburg mark: likewise
   std::vector<std::optional<f32>> leaders;      // per leader mark: likewise
   std::vector<ui::Rect> taken;                  // the room of every tag drawn, for the realm labels to keep off
 };
-inline constexpr u32 MAP_TAG_RISES = 2;
-// `kept` is room placed before the tags, which they keep off as off each other.
 MapTagPlaces place_map_tags(ui::Context& ctx, const HudInput& in, std::span<const ui::NamedRect> panels,
-                            const ui::Rect& screen, std::span<const ui::Rect> kept = {});
+                            std::span<const ui::Rect> kept = {});
 
 // The two layers: Wanderburgs then leaders, and units, structures and strongholds.
 // The player's own leader's tag goes to `own` when given (the layer of the

@@ -4,6 +4,7 @@
 
 #include "wq_hud/input.h"
 #include "wq_hud/jam/support.h"
+#include "wq_hud/prompts/prompt_state.h"
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/warboard/jam_timers.h"
 #include "wq_sim/game/match.h"
@@ -11,9 +12,23 @@
 
 namespace wq::hud {
 
+u8 armed_build_bar_item(u8 aim_mode) {
+  switch (static_cast<AimMode>(aim_mode)) {
+    case AimMode::Build: return 0;
+    case AimMode::Bomb:
+    case AimMode::BuyWarship:
+    case AimMode::Jam:
+    case AimMode::Laser:
+    case AimMode::Landing:
+    case AimMode::Airlift: return 1;
+    default: return 2;
+  }
+}
+
 void copy_frame_state(Hud& hud, const HudInput& input) {
   hud.view_footprint = input.view_footprint;
   hud.touch_chip.reset();
+  hud.armed_item = armed_build_bar_item(hud.aim_mode);
 }
 
 void follow_selected_wanderburg(Hud& hud, const HudInput& input) {
@@ -25,6 +40,14 @@ void follow_selected_wanderburg(Hud& hud, const HudInput& input) {
 }
 
 void build_jam_list(std::vector<JamTimer>& out, const sim::Match& match, u16 local, Hud& hud) {
+  // The realm's propaganda satellites on their way are tracked by slot and id
+  // while their arrivals are estimated; a gone one drops out in the next frame.
+  for (u32 slot = 0; slot < match.units.size(); ++slot) {
+    const sim::Unit& u = match.units[slot];
+    const auto* sat = u.data.get_if<sim::UnitData::Satellite>();
+    if (u.alive && u.owner == local && sat && sat->kind == sim::SatKind::Beam && sim::satellite_target_of(match, slot))
+      hud.tracked_satellites[slot] = sim::unit_id_of(match, slot);
+  }
   // A jam of the realm's own that the match no longer holds with the same end
   // (it ran out, or another realm's jam replaced it) is dropped.
   prune_jam_notices(match, hud.own_jams);

@@ -11,8 +11,13 @@
 
 namespace wq::hud {
 
-// Step 4: the view footprint copied, the touch chip dropped (this frame's prompts set it again).
+// Step 4: the view footprint copied, the touch chip dropped (this frame's prompts
+// set it again), the armed build-bar item taken from the armed tool.
 void copy_frame_state(Hud& hud, const HudInput& input);
+// The armed build-bar item of the armed tool: 0 a structure (the Build tool), 1
+// a weapon of the arsenal (a bomb, a warship, the landing boat, the laser, the
+// jam, the airlift), 2 none (no tool, or one armed from elsewhere).
+u8 armed_build_bar_item(u8 aim_mode);
 // The Wanderburg whose state line the pointer's prompt shows: the selected
 // unit when it is a live Wanderburg of another realm (the player's own gets its
 // march prompt instead), none otherwise.

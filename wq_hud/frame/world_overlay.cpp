@@ -343,7 +343,7 @@ std::vector<ui::Rect> world_overlay_pass(ui::Context& ctx, const HudInput& in, s
   if (!m.spawn_phase) own = own_label_room(ctx, labels);
   if (own_label) *own_label = own;
   const MapTagPlaces tags =
-      place_map_tags(ctx, in, panels, label_screen(ctx), own ? std::span<const ui::Rect>(&*own, 1) : std::span<const ui::Rect>{});
+      place_map_tags(ctx, in, panels, own ? std::span<const ui::Rect>(&*own, 1) : std::span<const ui::Rect>{});
   std::vector<ui::Rect> taken = front_rects;
   taken.insert(taken.end(), tags.taken.begin(), tags.taken.end());
   std::vector<ui::Rect> result;

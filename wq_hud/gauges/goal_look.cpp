@@ -97,7 +97,24 @@ std::optional<u32> nearest_or_first(const sim::Match& m, const std::vector<u32>&
   return sim::nearest_tile_to_point(*m.map, own->first, own->second, spots);
 }
 
-// The match keeps no list of taken landing spots: every spot passes.
+// The landing spots already taken: the spots of the outsiders already placed,
+// sorted by tile without repeats.
+std::vector<u32> taken_landing_spots(const sim::Match& m) {
+  std::vector<u32> taken;
+  for (const sim::LiveOutsider& o : m.modes->outsider_state)
+    if (o.arrived) taken.insert(taken.end(), o.sites.begin(), o.sites.end());
+  std::sort(taken.begin(), taken.end());
+  taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
+  return taken;
+}
+
+// The spots of `from` that pass the spot filter: every one while none is taken,
+// else those not taken (no outsider's record keeps all its spots).
+void passing_spots(const std::vector<u32>& from, const std::vector<u32>& taken, std::vector<u32>& out) {
+  for (const u32 t : from)
+    if (taken.empty() || !std::binary_search(taken.begin(), taken.end(), t)) out.push_back(t);
+}
+
 std::optional<MapLook> neighbours_look(const sim::Match& m, u16 realm) {
   const std::vector<sim::LiveOutsider>& records = m.modes->outsider_state;
   if (records.empty()) return biggest_realm_piece(m);
@@ -120,16 +137,18 @@ std::optional<MapLook> neighbours_look(const sim::Match& m, u16 realm) {
         return look_tile_point(m, i < o->sites.size() ? o->sites[i] : o->sites.front());
       }
     }
+    const std::vector<u32> taken = taken_landing_spots(m);
     std::vector<u32> spots;
-    for (const sim::LiveOutsider* o : arriving) spots.insert(spots.end(), o->sites.begin(), o->sites.end());
+    for (const sim::LiveOutsider* o : arriving) passing_spots(o->sites, taken, spots);
     if (const std::optional<u32> t = nearest_or_first(m, spots, own)) return look_tile_point(m, *t);
     return biggest_realm_piece(m);
   }
   if (arrival) {
+    const std::vector<u32> taken = taken_landing_spots(m);
     std::vector<u32> spots;
     for (const sim::LiveOutsider& o : records)
       if (o.realm < m.players.size() && m.players[o.realm].outsider && !m.players[o.realm].alive)
-        spots.insert(spots.end(), o.sites.begin(), o.sites.end());
+        passing_spots(o.sites, taken, spots);
     if (const std::optional<u32> t = nearest_or_first(m, spots, own)) return look_tile_point(m, *t);
     return biggest_realm_piece(m);
   }

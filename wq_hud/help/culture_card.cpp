@@ -8,6 +8,7 @@
 
 #include "wq_hud/cultures/face.h"
 #include "wq_hud/help/rows.h"
+#include "wq_hud/panels/culture_chips.h"
 #include "wq_hud/research/lanes.h"
 #include "wq_sim/cultures/cultures.h"
 #include "wq_ui/gui/label.h"
@@ -20,6 +21,9 @@
 namespace wq::hud {
 
 namespace {
+
+// The ITEM row's kind: its glyph, and the row that shows the item's shape.
+constexpr u8 ITEM_ROW_GLYPH = 3;
 
 constexpr f32 TERM_COLUMN = 132;
 constexpr f32 CAPTION_COLUMN = 72;
@@ -124,7 +128,7 @@ ui::Response culture_card_header(ui::Ui& ui, f32 tile, const sim::CultureCard& c
 }
 
 ui::Response culture_rows(ui::Ui& ui, const CultureInfoRow& row, f32 touch_scale, ui::Color32 f,
-                          const HelpTouch& touch) {
+                          ItemShape item_shape, const HelpTouch& touch) {
   const f32 size = touch.size(13, 13);
   const std::string text = card_wording(touch, row.text);
   auto icon_cell = [&](ui::Ui& line) {
@@ -134,6 +138,7 @@ ui::Response culture_rows(ui::Ui& ui, const CultureInfoRow& row, f32 touch_scale
     paint_glyph(shapes, rect, row.glyph, f);
     line.painter().extend(std::move(shapes));
     ui::dim_caption_label(line, row.label, touch.touch, touch.scale);
+    if (row.glyph == ITEM_ROW_GLYPH) paint_panel_shape(line, item_shape.filled, item_shape.count, f);
   };
   // The cell's line, centred in the width it is given.
   auto centred_cell = [&](ui::Ui& column) {

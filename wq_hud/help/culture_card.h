@@ -46,9 +46,16 @@ ui::Response culture_card_header(ui::Ui& ui, f32 tile, const sim::CultureCard& c
 // Name, tag line, motto and, when it has one, the description.
 void culture_card_titles(ui::Ui& ui, f32 width, f32 touch_scale, const sim::CultureCard& card,
                          const HelpTouch& touch, ui::Color32 f);
-// One of the five rows: the kind's glyph and the label, then the text.
+// The shape of a culture's item beside its row's label: the charges it starts
+// with filled, of the most it holds.
+struct ItemShape {
+  u8 filled = 0;
+  u8 count = 0;
+};
+// One of the five rows: the kind's glyph and the label (the ITEM row's item
+// shape after it), then the text.
 ui::Response culture_rows(ui::Ui& ui, const CultureInfoRow& row, f32 touch_scale, ui::Color32 f,
-                          const HelpTouch& touch);
+                          ItemShape item_shape, const HelpTouch& touch);
 
 // The header's tile size: 48 points, 40 × the scale in the touch layout.
 f32 culture_tile_size(const HelpTouch& touch);

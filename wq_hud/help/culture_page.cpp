@@ -174,7 +174,7 @@ void culture_help_page(ui::Ui& ui, u8 culture, std::optional<std::string_view> t
   const std::string_view item = item_kind_name(card->item);
   // The touch layout lists the rules as its culture pager does.
   for (const CultureInfoRow& row : m.touch ? phone_culture_rules(culture) : culture_item_text(culture)) {
-    const ui::Response r = culture_rows(ui, row, s, colours.f, touch);
+    const ui::Response r = culture_rows(ui, row, s, colours.f, {card->start_charges, card->max_charges}, touch);
     if (target && *target == item && row.label == "ITEM") outline_help_target(ui, r.rect());
   }
   ui.add_space(8 * s);

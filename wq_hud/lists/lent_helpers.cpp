@@ -132,7 +132,7 @@ void progress_indicator_info(const ui::Response& response) {
   response.widget_info(ui::WidgetInfo{.typ = ui::WidgetType::ProgressIndicator, .enabled = true});
 }
 
-bool poll_card_gate(PollCardSection section, u8 menu_page, bool farewell_running) {
+bool poll_card_shown(PollCardSection section, u8 menu_page, bool farewell_running) {
   return section == PollCardSection::Shown && menu_page == 0 && !farewell_running;
 }
 

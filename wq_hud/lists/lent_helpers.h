@@ -86,8 +86,9 @@ std::vector<std::string> realm_list_text(const sim::Match& match, std::span<cons
 // The community poll section as the home page holds it.
 enum class PollCardSection : u8 { Absent, Hidden, Shown };
 // Whether the poll card may show: a shown section, on the home page (menu page
-// 0), while no quit farewell runs.
-bool poll_card_gate(PollCardSection section, u8 menu_page, bool farewell_running);
+// 0), while no quit farewell runs (the gate's conditions, `poll_card_gate` of
+// wq_hud/front/polls/vote_card.h).
+bool poll_card_shown(PollCardSection section, u8 menu_page, bool farewell_running);
 
 // The realm's name, with its culture in parentheses when `named` is that realm
 // and it has one; "?" for an id beyond the realm list.

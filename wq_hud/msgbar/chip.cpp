@@ -41,14 +41,6 @@ constexpr sim::UnitKind PATH_KINDS[] = {sim::UnitKind::City,        sim::UnitKin
                                         sim::UnitKind::Airport,     sim::UnitKind::DefensePost, sim::UnitKind::SamLauncher,
                                         sim::UnitKind::MissileSilo, sim::UnitKind::Laboratory};
 
-bool kind_has_open_path(const sim::Match& m, u16 realm, sim::UnitKind kind) {
-  const std::array<u8, 3> picks = sim::kind_picks_in_match(m, kind);
-  if (picks[0] == sim::NO_BYTE) return false;
-  return std::ranges::any_of(picks, [&](u8 p) {
-    return p != sim::NO_BYTE && !sim::pick_open_for(m, realm, static_cast<sim::PickKind>(p));
-  });
-}
-
 const sim::RealmRules* rules_of(const sim::Match& m, u16 realm) {
   return realm < m.realm_rules.size() ? &m.realm_rules[realm] : nullptr;
 }
@@ -83,6 +75,14 @@ std::optional<CurrentResearch> current_research(const sim::Match& m, u16 realm) 
   if (!rules || rules->current == sim::NO_BYTE || rules->current >= sim::TECH_COUNT) return std::nullopt;
   const auto tech = static_cast<sim::TechId>(rules->current);
   return CurrentResearch{short_name(tech, m.players[realm].culture), sim::research_time_for(m, realm, tech)};
+}
+
+bool kind_has_open_path(const sim::Match& m, u16 realm, sim::UnitKind kind) {
+  const std::array<u8, 3> picks = sim::kind_picks_in_match(m, kind);
+  if (picks[0] == sim::NO_BYTE) return false;
+  return std::ranges::any_of(picks, [&](u8 p) {
+    return p != sim::NO_BYTE && !sim::pick_open_for(m, realm, static_cast<sim::PickKind>(p));
+  });
 }
 
 u32 paths_open_count(Hud& hud, const sim::Match& m, u16 realm) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "wq_hud/msgbar_record.h"
+#include "wq_sim/kinds.h"
 #include "wq_ui/gui/ui.h"
 
 namespace wq::sim {
@@ -35,6 +36,8 @@ struct CurrentResearch {
   u32 time_left = 0;  // ticks
 };
 std::optional<CurrentResearch> current_research(const sim::Match& match, u16 realm);
+// Whether the building kind has a path still open to the realm's choice.
+bool kind_has_open_path(const sim::Match& match, u16 realm, sim::UnitKind kind);
 // The building kinds with a path open to the realm (cached for the tick), and
 // the first of them in the chip's order (255 for none).
 u32 paths_open_count(Hud& hud, const sim::Match& match, u16 realm);

@@ -45,7 +45,13 @@ TopBand msgbar_band(const ui::PanelRects& named, ui::Rect screen, f32 top) {
 }
 
 TopBand top_band(const ui::Context& ctx, const Hud& hud) {
-  const f32 top = 12 + (hud.phone_layout ? 60 * hud.phone_layout->scale : 0);
+  const f32 scale = hud.phone_layout ? hud.phone_layout->scale : 1.0f;
+  if (const std::optional<TopLayout>& l = hud.top_layout) {
+    f32 right = l->right;
+    if (l->right_limit) right = std::min(right, *l->right_limit - 12 * scale);
+    return {l->top, (l->left + right) / 2, right - l->left};
+  }
+  const f32 top = 12 + (hud.phone_layout ? 60 * scale : 0);
   return msgbar_band(ui::anchor_rects(ctx), ui::hud_screen_rect(ctx), top);
 }
 

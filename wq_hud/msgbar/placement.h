@@ -31,8 +31,10 @@ struct TopBand {
 // Between the "realm" and "clock" rectangles of the named list, each only when
 // it reaches above the band's top + 60, else the screen's edges.
 TopBand msgbar_band(const ui::PanelRects& named, ui::Rect screen, f32 top = 12);
-// The HUD's top band this frame, between the recorded "realm" and "clock"
-// rectangles of the HUD screen: its top 12 from the screen's, lowered by 60 x
+// The HUD's top band this frame: where the frame laid it out (`top_layout`),
+// its right edge pulled in to 12 (times the phone layout's scale) short of the
+// layout's right limit; else between the recorded "realm" and "clock"
+// rectangles of the HUD screen, its top 12 from the screen's, lowered by 60 x
 // the scale under the phone layout's top row. The message bar lays itself in it.
 TopBand top_band(const ui::Context& ctx, const Hud& hud);
 

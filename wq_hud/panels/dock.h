@@ -21,7 +21,7 @@ struct Realm;
 
 namespace wq::hud {
 
-struct BuildSheetEntry;  // wq_hud/panels/dock_trays.h
+struct TrayEntry;  // wq_hud/panels/dock_trays.h
 
 struct DockInputs {
   Hud& hud;
@@ -33,8 +33,8 @@ struct DockInputs {
   HudActions& actions;
   std::optional<ui::Rect>* chat_rect_out = nullptr;
   // The trays' tiles of this frame (`ring/tray_entries.h`).
-  std::span<const BuildSheetEntry> build_entries;
-  std::span<const BuildSheetEntry> arsenal_entries;
+  std::span<const TrayEntry> build_entries;
+  std::span<const TrayEntry> arsenal_entries;
 };
 
 namespace dock_text {

@@ -68,7 +68,7 @@ ui::Response tray_tile(ui::Ui& ui, const TrayLook& look, f32 scale) {
   return ui::dock_tile(ui, tile, scale);
 }
 
-void phone_select_action(Hud& hud, const BuildSheetEntry& entry, HudActions& actions) {
+void phone_select_action(Hud& hud, const TrayEntry& entry, HudActions& actions) {
   if (entry.kind != 255 && hud.unlock_state != UNLOCK_OFF) std::erase(hud.new_kinds, entry.kind);
   if (entry.find) {
     actions.push_back(hud_action::Select{entry.find->unit});
@@ -128,9 +128,9 @@ void held_tooltip(ui::Ui& ui, const ui::Response& tile, std::string_view text, b
 }
 
 template <class Each>
-void tray_row(const DockInputs& in, ui::Ui& ui, std::span<const BuildSheetEntry> entries, Each&& each) {
+void tray_row(const DockInputs& in, ui::Ui& ui, std::span<const TrayEntry> entries, Each&& each) {
   Hud& hud = in.hud;
-  for (const BuildSheetEntry& e : entries) {
+  for (const TrayEntry& e : entries) {
     const ui::Response r = ui::hover_text(tray_tile(ui, e.look, hud.dock_fit), e.tooltip);
     research::queue_ui_sound(ui.ctx(), hud.hover_sounds, SOUND_TILE_HOVER, r, r.rect().center().x, in.actions);
     each(e, r);
@@ -143,7 +143,7 @@ void tray_row(const DockInputs& in, ui::Ui& ui, std::span<const BuildSheetEntry>
 void build_tray_row(const DockInputs& in, ui::Ui& ui) {
   if (!in.input.local_realm) return;
   Hud& hud = in.hud;
-  tray_row(in, ui, in.build_entries, [&](const BuildSheetEntry& e, const ui::Response& r) {
+  tray_row(in, ui, in.build_entries, [&](const TrayEntry& e, const ui::Response& r) {
     if (hud.forced_tooltip_kind != 255 && hud.forced_tooltip_kind == e.kind) held_tooltip(ui, r, e.tooltip, in.phone_scale.has_value());
     if (const std::optional<std::string> anchor = build_tile_anchor(e.kind)) {
       ui::register_anchor(ui.ctx(), *anchor, r.rect());
@@ -155,7 +155,7 @@ void build_tray_row(const DockInputs& in, ui::Ui& ui) {
 
 void arsenal_tray_row(const DockInputs& in, ui::Ui& ui) {
   if (!in.input.local_realm) return;
-  tray_row(in, ui, in.arsenal_entries, [&](const BuildSheetEntry& e, const ui::Response& r) {
+  tray_row(in, ui, in.arsenal_entries, [&](const TrayEntry& e, const ui::Response& r) {
     if (!e.action) return;
     if (const std::optional<std::string_view> name = arsenal_tile_anchor(*e.action))
       ui::register_anchor(ui.ctx(), fmt::format("dock.arms.{}", *name), r.rect());

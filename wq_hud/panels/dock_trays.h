@@ -7,6 +7,7 @@
 // are made by the frame each frame (`ring/tray_entries.h`) and handed to the
 // dock with its inputs.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,14 +66,46 @@ struct TrayFind {
   friend bool operator==(const TrayFind&, const TrayFind&) = default;
 };
 
+// A coloured run of a sheet row's figure (the colour's bytes R, G, B, A).
+struct PriceRun {
+  std::string text;
+  std::array<u8, 4> colour{};
+  friend bool operator==(const PriceRun&, const PriceRun&) = default;
+};
+
+// One row of the phone's sheets: a building's or a weapon's name, its figure as
+// coloured runs, its state and long text, and what a tap on it arms or sends.
 struct BuildSheetEntry {
+  std::string name;
+  std::vector<PriceRun> runs;  // one or two; none for a row without a figure
+  std::optional<std::string> status;
+  std::string description;
+  u8 row_type = 0;      // 0 a build or tool row, 1 a weapon or launch row, 2 a find-the-unit row
+  u8 aim = 0;           // the aim mode a tap arms
+  u8 kind_byte = 0;     // its sub-value: the structure kind, a bomb's index
+  bool direct = false;  // a row of type 1 whose tap arms its aim instead of sending its order
+  u32 order = 0;        // type 1: the byte its launch carries (0 laser, 1 propaganda); type 2: the unit id
+  std::pair<f32, f32> position{0, 0};  // type 2: the point to look at
+  u32 count = 0;                       // how many of the kind the realm owns
+  bool can_build = false;
+  bool selected = false;
+  u8 kind = 255;  // the row's structure kind; 255 for none
+  u8 slot = 0;
+  std::string hotkey;
+  bool short_of_gold = false;
+  f32 progress = 0;  // gold over the price
+  friend bool operator==(const BuildSheetEntry&, const BuildSheetEntry&) = default;
+};
+
+// A tray's entry: one tile of the Build or Arsenal tray.
+struct TrayEntry {
   TrayLook look;
   std::string tooltip;
   std::optional<std::string> status;  // the touch Build tray's: "Off in this match" or the laboratory cap
   u8 kind = 255;  // the Build tray's building kind, 255 for none
   std::optional<TrayAction> action;  // the Arsenal tray's
   std::optional<TrayFind> find;      // the touch Build tray's own Wanderburg
-  friend bool operator==(const BuildSheetEntry&, const BuildSheetEntry&) = default;
+  friend bool operator==(const TrayEntry&, const TrayEntry&) = default;
 };
 
 // The armed tool as the HUD mirrors it: (aim mode, sub-value).
@@ -88,7 +121,7 @@ ui::Response tray_tile(ui::Ui& ui, const TrayLook& look, f32 scale);
 // A clicked entry: a building or a tool becomes the HUD's pick for the window
 // to arm, a satellite pushes its launch order, a found unit is selected and
 // looked at.
-void phone_select_action(Hud& hud, const BuildSheetEntry& entry, HudActions& actions);
+void phone_select_action(Hud& hud, const TrayEntry& entry, HudActions& actions);
 // A building's "NEW" badge over its tile while the kind is in `new_kinds` and
 // the unlock state is on.
 void new_badge(ui::Painter& painter, const Hud& hud, u8 kind, ui::Rect tile);

@@ -61,7 +61,7 @@ std::optional<ChipText> post_path_chip(const Hud& hud, const sim::Match& m, std:
   std::string text = can_pay ? path_price_text("Post", pick, total)
                              : post_path_shortfall_text("Post", post, pick, total);
   if (!m.settings.instant_build) text += fmt::format(" \u00B7 {}s", BUILD_SECONDS);
-  if (can_pay && hover.placeable && hud.hint_count <= HINT_SHOWS)
+  if (can_pay && hover.placeable && hud.build_hint_count <= HINT_SHOWS)
     text += fmt::format(" \u00B7 {} \u00B7 Shift places more", "Ctrl places a plain post");
   return ChipText{std::move(text), colour};
 }
@@ -94,10 +94,10 @@ std::optional<std::pair<std::string, f64>> armed_post_label(const Hud& hud, cons
   return post_path_label(hud, m, realm, POST_KIND, hover);
 }
 
-void fit_post_tray_entry(std::vector<BuildSheetEntry>& entries, const Hud& hud, const sim::Match& m, std::optional<u16> realm) {
+void fit_post_tray_entry(std::vector<TrayEntry>& entries, const Hud& hud, const sim::Match& m, std::optional<u16> realm) {
   const auto label = armed_post_label(hud, m, realm);
   if (!label) return;
-  for (BuildSheetEntry& e : entries) {
+  for (TrayEntry& e : entries) {
     if (e.kind != POST_KIND) continue;
     e.look.label = label->first;
     e.look.pieces = {{ui::GOLD, game::format_compact_number(label->second)}};

@@ -20,7 +20,7 @@ struct Match;
 
 namespace wq::hud {
 struct Hud;
-struct BuildSheetEntry;
+struct TrayEntry;
 }
 
 namespace wq::hud::paths {
@@ -59,6 +59,6 @@ std::optional<std::pair<std::string, f64>> armed_post_label(const Hud& hud, cons
 
 // The touch dock's post tile: "Post + {}" with the combined price while the
 // post path applies (at the hovered site while a post is armed there).
-void fit_post_tray_entry(std::vector<BuildSheetEntry>& entries, const Hud& hud, const sim::Match& match, std::optional<u16> realm);
+void fit_post_tray_entry(std::vector<TrayEntry>& entries, const Hud& hud, const sim::Match& match, std::optional<u16> realm);
 
 }  // namespace wq::hud::paths

@@ -43,7 +43,7 @@ std::array<u8, 4> arms_toward_white(std::array<u8, 3> c) {
 
 // The airlift row while the realm's airports take the Airlift path: ready while
 // one of its Airlift airports neither reloads nor lies under enemy planes.
-std::optional<ArmsDockRow> airlift_row(const sim::Match& m, u16 realm, u8 aim_mode) {
+std::optional<BuildSheetEntry> airlift_row(const sim::Match& m, u16 realm, u8 aim_mode) {
   if (!sim::has_research(m, realm, sim::TechId::JetAge) ||
       sim::realm_pick_choice(m, realm, sim::UnitKind::Airport) != static_cast<u8>(sim::PickKind::Airlift))
     return std::nullopt;
@@ -60,7 +60,7 @@ std::optional<ArmsDockRow> airlift_row(const sim::Match& m, u16 realm, u8 aim_mo
   else if (sim::realm_drop_wait(m, realm).first) status = "Drop reloading";
   else if (!usable) status = "Airport reloading or contested";
   const bool ready = !status;
-  return ArmsDockRow{.name = "Airlift",
+  return BuildSheetEntry{.name = "Airlift",
                      .runs = {{ready ? "READY" : "WAIT", ready ? ARMS_GREEN : ARMS_GREY}},
                      .status = std::move(status),
                      .description = "Click enemy land deep behind the line to drop the ATTACK share of your troops. Any "
@@ -74,7 +74,7 @@ std::optional<ArmsDockRow> airlift_row(const sim::Match& m, u16 realm, u8 aim_mo
 // A satellite row: on its way to an aim (its clock in amber), charging, ready,
 // on the pad, or to be launched (for the laser of a realm with a Wanderburg, a
 // tap that aims the Wanderburg's gun).
-ArmsDockRow satellite_row(const sim::Match& m, u16 realm, u8 aim_mode, bool laser) {
+BuildSheetEntry satellite_row(const sim::Match& m, u16 realm, u8 aim_mode, bool laser) {
   const sim::SatKind kind = laser ? sim::SatKind::Laser : sim::SatKind::Beam;
   const u32 now = m.tick;
   std::optional<u32> flying, charged;
@@ -91,11 +91,11 @@ ArmsDockRow satellite_row(const sim::Match& m, u16 realm, u8 aim_mode, bool lase
   for (const sim::LaunchEntry& e : m.space->satellite_launches)
     if (e.owner == realm && e.kind == kind) pad = std::min(pad.value_or(e.due), e.due);
   const auto left = [&](u32 at) { return game::format_clock(at > now ? at - now : 0); };
-  ArmsDockRow row{.name = laser ? "Laser" : "Jam",
-                  .aim = laser ? ARMS_AIM_LASER : ARMS_AIM_JAM,
-                  .kind = 0,
+  BuildSheetEntry row{.name = laser ? "Laser" : "Jam",
                   .row_type = 1,
-                  .order = static_cast<u8>(laser ? 0 : 1),
+                  .aim = laser ? ARMS_AIM_LASER : ARMS_AIM_JAM,
+                  .kind_byte = 0,
+                  .order = laser ? 0u : 1u,
                   .slot = static_cast<u8>(laser ? 22 : 23),
                   .hotkey = laser ? "J" : "P"};
   row.selected = aim_mode == row.aim;
@@ -146,12 +146,12 @@ u32 stored_warheads(const sim::Match& m, u16 realm) {
 }
 
 // The three bombs' rows, those the realm may use.
-void bomb_rows(const sim::Match& m, u16 realm, u8 aim_mode, u8 aim_kind, std::vector<ArmsDockRow>& out);
+void bomb_rows(const sim::Match& m, u16 realm, u8 aim_mode, u8 aim_kind, std::vector<BuildSheetEntry>& out);
 
 }  // namespace
 
-std::vector<ArmsDockRow> arms_dock_rows(const sim::Match& m, u16 realm, u8 aim_mode, u8 aim_kind) {
-  std::vector<ArmsDockRow> out;
+std::vector<BuildSheetEntry> arms_dock_rows(const sim::Match& m, u16 realm, u8 aim_mode, u8 aim_kind) {
+  std::vector<BuildSheetEntry> out;
   if (realm >= m.players.size()) return out;
   const f64 gold = m.players[realm].gold;
 
@@ -165,7 +165,7 @@ std::vector<ArmsDockRow> arms_dock_rows(const sim::Match& m, u16 realm, u8 aim_m
                  .selected = aim_mode == ARMS_AIM_LANDING,
                  .slot = 2,
                  .hotkey = "B"});
-  if (std::optional<ArmsDockRow> airlift = airlift_row(m, realm, aim_mode)) out.push_back(std::move(*airlift));
+  if (std::optional<BuildSheetEntry> airlift = airlift_row(m, realm, aim_mode)) out.push_back(std::move(*airlift));
 
   if (!scenario_locks(m, sim::UnitKind::Warship)) {
     std::optional<u32> port;
@@ -175,7 +175,7 @@ std::vector<ArmsDockRow> arms_dock_rows(const sim::Match& m, u16 realm, u8 aim_m
         break;
       }
     const f64 price = sim::warship_price(m, realm, port.value_or(0));
-    ArmsDockRow ship{.name = std::string(sim::unit_kind_name_for(m, realm, sim::UnitKind::Warship)),
+    BuildSheetEntry ship{.name = std::string(sim::unit_kind_name_for(m, realm, sim::UnitKind::Warship)),
                      .runs = {{game::format_compact_number(price), ARMS_GOLD}},
                      .aim = ARMS_AIM_WARSHIP,
                      .can_build = port && price <= gold,
@@ -202,7 +202,7 @@ std::vector<ArmsDockRow> arms_dock_rows(const sim::Match& m, u16 realm, u8 aim_m
 
 namespace {
 
-void bomb_rows(const sim::Match& m, u16 realm, u8 aim_mode, u8 aim_kind, std::vector<ArmsDockRow>& out) {
+void bomb_rows(const sim::Match& m, u16 realm, u8 aim_mode, u8 aim_kind, std::vector<BuildSheetEntry>& out) {
   const f64 gold = m.players[realm].gold;
   struct Bomb {
     sim::NukeKind kind;
@@ -233,9 +233,9 @@ void bomb_rows(const sim::Match& m, u16 realm, u8 aim_mode, u8 aim_kind, std::ve
     if (b.needs && !sim::has_research(m, realm, *b.needs)) continue;
     const f64 price = sim::nuke_price(m, realm, b.kind);
     const u32 need = sim::warheads_needed(m, b.kind);
-    ArmsDockRow row{.name = b.name,
+    BuildSheetEntry row{.name = b.name,
                     .aim = ARMS_AIM_BOMB,
-                    .kind = static_cast<u8>(i),
+                    .kind_byte = static_cast<u8>(i),
                     .selected = aim_mode == ARMS_AIM_BOMB && aim_kind == i,
                     .slot = b.slot,
                     .hotkey = b.hotkey};
@@ -258,11 +258,11 @@ void bomb_rows(const sim::Match& m, u16 realm, u8 aim_mode, u8 aim_kind, std::ve
 
 }  // namespace
 
-BuildSheetEntry arms_row_entry(const ArmsDockRow& row) {
-  BuildSheetEntry e{.look = {.hotkey = row.hotkey, .label = row.name, .enabled = row.can_build, .selected = row.selected},
+TrayEntry arms_row_entry(const BuildSheetEntry& row) {
+  TrayEntry e{.look = {.hotkey = row.hotkey, .label = row.name, .enabled = row.can_build, .selected = row.selected},
                     .tooltip = row.description};
-  if (row.row_type == 1 && !row.direct) e.action = TrayAction{.satellite = true, .value = row.order};
-  else e.action = TrayAction{.value = row.aim, .warhead = row.aim == ARMS_AIM_BOMB ? row.kind : u8{0}};
+  if (row.row_type == 1 && !row.direct) e.action = TrayAction{.satellite = true, .value = static_cast<u8>(row.order)};
+  else e.action = TrayAction{.value = row.aim, .warhead = row.aim == ARMS_AIM_BOMB ? row.kind_byte : u8{0}};
   return e;
 }
 

@@ -58,6 +58,13 @@ PhoneLayout phone_hud_layout_for(ui::Rect screen, f32 s, bool culture_slot, bool
   return l;
 }
 
+TopLayout phone_top_layout(const PhoneHudLayout& layout, std::optional<ui::Rect> sheet) {
+  const ui::Rect& play = layout.middle;
+  TopLayout out{play.min.x, play.min.y, play.max.x, std::nullopt};
+  if (sheet) out.right_limit = sheet->min.x;
+  return out;
+}
+
 PhonePanelLayout phone_panel_layout(ui::Rect content, std::optional<f32> touch_scale, bool power_available,
                                     bool cable_aim) {
   const f32 s = touch_scale.value_or(1.0f);

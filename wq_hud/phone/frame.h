@@ -34,6 +34,10 @@ void phone_layout_cable_adjust(PhoneLayout& layout);
 // for the cable aiming mode when it is on.
 PhoneLayout phone_hud_layout_for(ui::Rect screen, f32 s, bool culture_slot, bool cable_aim);
 
+// The top band of the phone layout: the play area's top edge between its left
+// and right edges, cut at the left edge of the sheet of the last pass.
+TopLayout phone_top_layout(const PhoneHudLayout& layout, std::optional<ui::Rect> sheet);
+
 // The phone layout's panel record of this frame, for the HUD frame: the cards'
 // room between the strip and the bottom pieces, and the panels' top edge (the
 // strip's bottom). The scale is the touch scale, 1 without one.

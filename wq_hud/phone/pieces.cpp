@@ -59,6 +59,7 @@
 #include "wq_ui/widgets/fit_text.h"
 #include "wq_ui/widgets/hover.h"
 #include "wq_ui/widgets/icons.h"
+#include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panel_box.h"
 #include "wq_ui/widgets/panels.h"
@@ -84,10 +85,10 @@ ui::Rect label(ui::Ui& ui, ui::Pos2 at, ui::Align2 anchor, const std::string& te
 }
 
 // An arms row as its drawer tile: the figure as its fact, the state as its refusal.
-BuildTileEntry arms_tile_entry(const ArmsDockRow& row) {
+BuildTileEntry arms_tile_entry(const BuildSheetEntry& row) {
   BuildTileEntry e{.name = row.name, .refusal = row.status, .has_progress = row.short_of_gold, .progress = row.progress,
                    .ready = row.can_build, .armed = row.selected};
-  for (const ArmsRun& run : row.runs)
+  for (const PriceRun& run : row.runs)
     e.facts.emplace_back(ui::Color32::from_rgba_unmultiplied(run.colour[0], run.colour[1], run.colour[2], run.colour[3]),
                          run.text);
   e.icon = row.aim == static_cast<u8>(AimMode::Landing)      ? ui::IconKind::Port
@@ -95,16 +96,16 @@ BuildTileEntry arms_tile_entry(const ArmsDockRow& row) {
            : row.aim == static_cast<u8>(AimMode::Airlift)    ? ui::IconKind::Airport
            : row.aim == static_cast<u8>(AimMode::Laser)      ? ui::IconKind::LaserSatellite
            : row.aim == static_cast<u8>(AimMode::Jam)        ? ui::IconKind::Broadcast
-           : row.kind == 1                                   ? ui::IconKind::TrefoilRing
-           : row.kind == 2                                   ? ui::IconKind::Mirv
+           : row.kind_byte == 1                              ? ui::IconKind::TrefoilRing
+           : row.kind_byte == 2                              ? ui::IconKind::Mirv
                                                              : ui::IconKind::Trefoil;
   return e;
 }
 
 // A building of the build drawer as its tile: its tray entry's price and state when the tray offers it.
-BuildTileEntry build_drawer_entry(std::string name, sim::UnitKind kind, std::span<const BuildSheetEntry> tray) {
+BuildTileEntry build_drawer_entry(std::string name, sim::UnitKind kind, std::span<const TrayEntry> tray) {
   BuildTileEntry e{.name = std::move(name)};
-  const auto it = std::ranges::find(tray, static_cast<u8>(kind), &BuildSheetEntry::kind);
+  const auto it = std::ranges::find(tray, static_cast<u8>(kind), &TrayEntry::kind);
   if (it == tray.end()) return e;
   e.name = it->look.label;
   e.refusal = it->status;
@@ -986,17 +987,18 @@ std::optional<ui::Rect> phone_drawer(PhonePieces& p) {
   const u16 realm = *p.local;
   DrawerRow row{.kind = p.hud.drawer, .gap = 8 * s, .scale = s};
   if (p.hud.drawer == DRAWER_BUILD) {
-    std::vector<BuildSheetEntry> tray = build_sheet_entries(match, realm, ArmedPair{p.hud.aim_mode, p.hud.aim_kind}, true,
+    std::vector<TrayEntry> tray = build_sheet_entries(match, realm, ArmedPair{p.hud.aim_mode, p.hud.aim_kind}, true,
                                                        p.input.selected_unit);
     paths::fit_post_tray_entry(tray, p.hud, match, realm);  // "Post + {}" while the remembered post path applies
     for (sim::UnitKind k : PHONE_BUILD_KINDS) {
-      DrawerBuildCell cell{build_drawer_entry(std::string(sim::unit_kind_name_for(match, realm, k)), k, tray), {}};
-      if (const auto it = std::ranges::find(tray, static_cast<u8>(k), &BuildSheetEntry::kind); it != tray.end())
+      DrawerBuildCell cell{build_drawer_entry(std::string(sim::unit_kind_name_for(match, realm, k)), k, tray), {}, {}};
+      if (kind_has_open_path(match, realm, k)) cell.pick_badge = PATH_TO_CHOOSE_BADGE;
+      if (const auto it = std::ranges::find(tray, static_cast<u8>(k), &TrayEntry::kind); it != tray.end())
         cell.tooltip = it->tooltip;
       row.build.push_back(std::move(cell));
     }
   } else {
-    for (ArmsDockRow& arms : arms_dock_rows(match, realm, p.hud.aim_mode, p.hud.aim_kind))
+    for (BuildSheetEntry& arms : arms_dock_rows(match, realm, p.hud.aim_mode, p.hud.aim_kind))
       row.weapons.push_back({arms.name, 12, arms.selected, arms});
     const auto ships = static_cast<usize>(std::ranges::count_if(match.units, [&](const sim::Unit& u) {
       return u.alive && u.owner == realm && u.kind == sim::UnitKind::Warship;
@@ -1054,6 +1056,20 @@ std::optional<ui::Rect> phone_drawer(PhonePieces& p) {
   return panel;
 }
 
+void paint_pick_badge(ui::Ui& ui, u8 kind, ui::Rect cell) {
+  if (kind != PATH_TO_CHOOSE_BADGE) return;
+  const f32 r = 0.07f * cell.height();
+  const ui::Pos2 at{cell.max.x - 1.6f * r, cell.min.y + 1.6f * r};
+  ui.painter().circle_filled(at, r, ui::SKY_BLUE);
+  ui.painter().circle_stroke(at, r, {std::max(1.0f, 0.25f * r), ui::Color32::from_rgb(18, 20, 28)});
+}
+
+GuideAnchor weapon_key(const DrawerWeaponCell& cell, ui::Rect rect) {
+  const u8 kind_byte = cell.arms ? cell.arms->kind_byte : u8{0};
+  const u16 aim = cell.arms ? cell.arms->aim : u16{0};
+  return {cell.code, kind_byte, aim, 0, rect};
+}
+
 DrawerTaps drawer_row_area(ui::Ui& ui, const DrawerRow& row, std::vector<GuideAnchor>& targets) {
   DrawerTaps taps;
   ui::Ui area = ui.child_ui_with_id(row.rect, ui::Layout::left_to_right(ui::Align::Min), ui.id().with("drawer_row"));
@@ -1079,6 +1095,7 @@ void drawer_row(ui::Ui& ui, const DrawerRow& row, std::vector<GuideAnchor>& targ
       const ButtonTap tap = tap_area(line, r, id.with("build").with(i), c.entry.name);
       build_tile_paint(line.painter(), r, tap.response, c.entry, s);
       report_tile_texts(line, r, c.entry, id.with("tile").with(i));
+      if (c.pick_badge) paint_pick_badge(line, *c.pick_badge, r);
       if (!c.tooltip.empty())
         ui::hover_text_owned(tap.response, ui::touch_wording(true, c.tooltip).into_string());
       targets.push_back({30, static_cast<u8>(i), 0, 0, r});
@@ -1097,7 +1114,7 @@ void drawer_row(ui::Ui& ui, const DrawerRow& row, std::vector<GuideAnchor>& targ
         arms_tile_paint(line.painter(), r, tap.response, c.code == 11 ? ui::IconKind::Figure : ui::IconKind::Warship, c.text,
                         c.selected, s);
       }
-      targets.push_back({30, static_cast<u8>(n), 0, 0, r});
+      targets.push_back(weapon_key(c, r));
       if (tap.tapped && still) taps.weapon = i;
     }
   });

@@ -95,18 +95,28 @@ f32 commit_share(f32 proposal);
 // The build or arms drawer over the bar; its panel, none when it had no cards and closed.
 std::optional<ui::Rect> phone_drawer(PhonePieces& p);
 
-// A build cell of the drawer: its tile and its hover text (none when empty).
+// A build cell of the drawer: its tile, its hover text (none when empty) and
+// its pick badge's kind (none without one).
 struct DrawerBuildCell {
   BuildTileEntry entry;
   std::string tooltip;
+  std::optional<u8> pick_badge;
 };
+// The pick badge of a building whose path is still to choose.
+inline constexpr u8 PATH_TO_CHOOSE_BADGE = 0;
+// The pick badge of the kind over a drawer cell's top right corner: a sky-blue
+// dot ringed in ink.
+void paint_pick_badge(ui::Ui& ui, u8 kind, ui::Rect cell);
 // A weapon cell: an arms row (code 12), or "Select ships" (10) and every ship (11).
 struct DrawerWeaponCell {
   std::string text;
   u8 code = 12;
   bool selected = false;
-  std::optional<ArmsDockRow> arms;
+  std::optional<BuildSheetEntry> arms;
 };
+// A weapon cell's key in the drawer's target list: its code, then an arms
+// row's kind byte and aim byte (0 for the ships' cells).
+GuideAnchor weapon_key(const DrawerWeaponCell& cell, ui::Rect rect);
 // One frame's drawer row: which content it shows (DRAWER_BUILD or
 // DRAWER_ARMS), its strip, the gap between its equal cells, their size and the
 // touch scale; the build cells come first, then the weapon cells.

@@ -6,7 +6,6 @@ void reset_research_screen(ResearchScreenState& state) {
   state.open = 0;
   state.selected = -1;
   state.fresh = 0;
-  state.fresh_flashed = 0;
   state.confirm = -1;
   state.confirm_time = 0;
   state.sticky = -1;

@@ -206,9 +206,6 @@ void phone_research_screen(ui::Ui& ui, const sim::Match& match, u16 realm, Resea
   const std::vector<ResearchNode>& cards = tree.nodes;
   const std::vector<PhoneCardState>& card_states = tree.states;
   prune_pending_research(state.pending, match, realm, state.waiting, now);
-  // A project that has just finished flashes on its card.
-  if (const u32 finished = state.fresh & ~state.fresh_flashed; finished != 0) state.flash = NeedsFlash{finished, now};
-  state.fresh_flashed = state.fresh;
   u8 pressed_card = 255;
   for (const ResearchNode& c : cards) {
     const ui::Rect grown{{c.rect.min.x, c.rect.min.y - 1.5f * s}, {c.rect.max.x, c.rect.max.y + 1.5f * s}};

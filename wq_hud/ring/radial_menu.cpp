@@ -182,6 +182,10 @@ void ring_choice_actions(const RingWedge& w, HudActions& actions) {
 
 void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optional<u16> local_realm,
                  HudActions& actions) {
+  // Whether the ring showed in the last frame: the press that opens it is told apart.
+  const ui::Id was_open_id = ui::Id::make("radial_was_open");
+  const bool was_open = ctx.data().get_temp<bool>(was_open_id).value_or(false);
+  ctx.data().insert_temp(was_open_id, hud.click_prompt.has_value());
   if (!hud.click_prompt) {
     hud.ring_choice.reset();
     return;
@@ -193,6 +197,9 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
     return;
   }
   const RingGeometry g = touch_ring_bounds(hud.touch_scale);
+  // In the touch layouts a finger still down when the ring opens is the press
+  // that opened it: the wedge under it counts once the finger moves off.
+  if (!was_open && g.touch && pointer_down(ctx)) hud.ring_press = ctx.input().pointer.press_origin;
   // The touch layouts' ring ends with the Inspect choice when the target offers one.
   if (g.touch)
     if (auto inspect = inspect_entry(match, *local_realm, *hud.click_prompt)) wedges.push_back(std::move(*inspect));

@@ -58,10 +58,10 @@ bool tray_owns_any(const sim::Match& m, u16 realm, UnitKind kind) { return sim::
 ui::TilePiece tray_price_piece(f64 price) { return {ui::GOLD, game::format_compact_number(price)}; }
 
 // A tool's tile: lit while that tool is armed.
-BuildSheetEntry tray_tool_entry(std::string hotkey, std::string label, ui::IconKind icon, TrayAction action, ArmedPair armed,
+TrayEntry tray_tool_entry(std::string hotkey, std::string label, ui::IconKind icon, TrayAction action, ArmedPair armed,
                      std::string tooltip) {
   const bool keyed = action.value == ENTRY_AIM_BOMB;
-  BuildSheetEntry e{.look = {.hotkey = std::move(hotkey), .label = std::move(label), .icon = icon},
+  TrayEntry e{.look = {.hotkey = std::move(hotkey), .label = std::move(label), .icon = icon},
               .tooltip = std::move(tooltip),
               .action = action};
   e.look.selected = armed.first == action.value && (!keyed || armed.second == action.warhead);
@@ -70,14 +70,14 @@ BuildSheetEntry tray_tool_entry(std::string hotkey, std::string label, ui::IconK
 
 // The touch tray's tile of the realm's own Wanderburg in place of its build
 // tile: its plating share, and a tap finds it.
-BuildSheetEntry wanderburg_find_entry(const sim::Match& m, u32 slot) {
+TrayEntry wanderburg_find_entry(const sim::Match& m, u32 slot) {
   const sim::Unit& u = m.units[slot];
   const auto* hull = u.data.get_if<sim::UnitData::Fortress>();
   const f64 full = sim::fortress_full_health(m, slot);
   const f64 share = hull != nullptr && full > 0 ? hull->health / full : 0.0;
   const ui::Color32 colour = share > 0.6 ? ui::OK_GREEN : share > 0.3 ? TRAY_ORANGE : ui::ALERT_RED;
   const u32 width = m.map->width;
-  return BuildSheetEntry{.look = {.label = "Wanderburg",
+  return TrayEntry{.look = {.label = "Wanderburg",
                             .pieces = {{colour, fmt::format("{:.0f}%", 100 * share)}},
                             .icon = build_kind_icon(UnitKind::Fortress)},
                    .tooltip = "Click to find it and open its card.",
@@ -102,9 +102,9 @@ std::string lab_cap_sentence(u32 building, u32 finished, std::string_view descri
   return fmt::format("{} {}", lead, description);
 }
 
-std::vector<BuildSheetEntry> build_sheet_entries(const sim::Match& m, u16 realm, ArmedPair armed, bool touch,
+std::vector<TrayEntry> build_sheet_entries(const sim::Match& m, u16 realm, ArmedPair armed, bool touch,
                                                 std::optional<u32> selected) {
-  std::vector<BuildSheetEntry> out;
+  std::vector<TrayEntry> out;
   if (realm >= m.players.size()) return out;
   const sim::Realm& r = m.players[realm];
   for (const KeySheetRow& row : KEY_SHEET) {
@@ -124,7 +124,7 @@ std::vector<BuildSheetEntry> build_sheet_entries(const sim::Match& m, u16 realm,
     const f64 price = sim::build_price(m, realm, kind);
     const bool off = sim::structure_disabled(m, kind);
     const bool affordable = r.gold >= price;
-    BuildSheetEntry e{.look = {.hotkey = touch ? std::string() : std::string(row.key),
+    TrayEntry e{.look = {.hotkey = touch ? std::string() : std::string(row.key),
                          .label = std::string(sim::unit_kind_name_for(m, realm, kind)),
                          .pieces = {tray_price_piece(price)},
                          .count = sim::count_realm_units(m, realm, kind),
@@ -165,21 +165,21 @@ std::vector<BuildSheetEntry> build_sheet_entries(const sim::Match& m, u16 realm,
   return out;
 }
 
-std::vector<BuildSheetEntry> arsenal_tray_entries(const sim::Match& m, u16 realm, ArmedPair armed) {
-  std::vector<BuildSheetEntry> out;
+std::vector<TrayEntry> arsenal_tray_entries(const sim::Match& m, u16 realm, ArmedPair armed) {
+  std::vector<TrayEntry> out;
   if (realm >= m.players.size()) return out;
   const sim::Realm& r = m.players[realm];
 
   const u32 at_sea = sim::count_realm_transports(m, realm);
   const u32 limit = sim::landing_boat_limit_of(m, realm);
-  BuildSheetEntry boat = tray_tool_entry("B", "Landing boat", ui::IconKind::Port, {.value = ENTRY_AIM_LANDING}, armed,
+  TrayEntry boat = tray_tool_entry("B", "Landing boat", ui::IconKind::Port, {.value = ENTRY_AIM_LANDING}, armed,
                               "Landing boat: each click sends one, stays armed");
   boat.look.pieces = {{ui::SKY_BLUE, fmt::format("{}/{} at sea", at_sea, limit)}};
   boat.look.enabled = at_sea < limit;
   out.push_back(std::move(boat));
 
   if (tray_owns_any(m, realm, UnitKind::Port) && !sim::structure_disabled(m, UnitKind::Warship)) {
-    BuildSheetEntry ship = tray_tool_entry("V", std::string(sim::unit_kind_name_for(m, realm, UnitKind::Warship)),
+    TrayEntry ship = tray_tool_entry("V", std::string(sim::unit_kind_name_for(m, realm, UnitKind::Warship)),
                                 ui::IconKind::Warship, {.value = ENTRY_AIM_WARSHIP}, armed, "Warship, near one of your ports");
     ship.look.count = sim::count_realm_units(m, realm, UnitKind::Warship);
     out.push_back(std::move(ship));
@@ -201,7 +201,7 @@ std::vector<BuildSheetEntry> arsenal_tray_entries(const sim::Match& m, u16 realm
       const Bomb& b = bombs[i];
       if (b.needs && !sim::has_research(m, realm, *b.needs)) continue;
       const f64 price = sim::nuke_price(m, realm, b.kind);
-      BuildSheetEntry e = tray_tool_entry(std::string(b.hotkey), std::string(b.label), b.icon,
+      TrayEntry e = tray_tool_entry(std::string(b.hotkey), std::string(b.label), b.icon,
                                {.value = ENTRY_AIM_BOMB, .warhead = static_cast<u8>(i)}, armed,
                                std::string(warhead_help(b.kind)));
       e.look.pieces = {tray_price_piece(price)};
@@ -215,7 +215,7 @@ std::vector<BuildSheetEntry> arsenal_tray_entries(const sim::Match& m, u16 realm
       const bool laser = kind == sim::SatKind::Laser;
       const sim::Refusal refusal = sim::check_launch_craft(m, realm, kind);
       const std::optional<u32> aim = laser ? laser_launch_target(m, realm) : std::nullopt;
-      BuildSheetEntry e{.look = {.label = laser ? "Laser" : "Jam",
+      TrayEntry e{.look = {.label = laser ? "Laser" : "Jam",
                            .pieces = {tray_price_piece(sim::LAUNCH_PRICE)},
                            .icon = laser ? ui::IconKind::LaserSatellite : ui::IconKind::Broadcast,
                            .enabled = !refusal},

@@ -23,7 +23,7 @@ namespace wq::hud {
 // The Laboratory's tile shows the realm's lab levels: at the cap of four,
 // those going up counted, it reads "4/4 max" and cannot be used.
 // `selected` (the selected unit's slot) lights the touch tray's own Wanderburg while it is the one selected.
-std::vector<BuildSheetEntry> build_sheet_entries(const sim::Match& match, u16 realm, ArmedPair armed, bool touch,
+std::vector<TrayEntry> build_sheet_entries(const sim::Match& match, u16 realm, ArmedPair armed, bool touch,
                                                 std::optional<u32> selected = std::nullopt);
 // The Laboratory's lab line before its description: the levels counting those
 // going up (`building`) against the cap, and the speed the finished ones give.
@@ -31,6 +31,6 @@ std::string lab_cap_sentence(u32 building, u32 finished, std::string_view descri
 // The Arsenal tray's: the landing boat, the warship with a port, the bombs
 // with a silo (hydrogen and MIRV once researched), the laser and jam
 // satellites with a Launch Pad.
-std::vector<BuildSheetEntry> arsenal_tray_entries(const sim::Match& match, u16 realm, ArmedPair armed);
+std::vector<TrayEntry> arsenal_tray_entries(const sim::Match& match, u16 realm, ArmedPair armed);
 
 }  // namespace wq::hud

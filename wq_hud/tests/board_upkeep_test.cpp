@@ -14,6 +14,7 @@
 #include "tools/relay/test_relay.h"
 #include "wq_base/testing/log_capture.h"
 #include "wq_hud/front/leaderboard/board_upkeep.h"
+#include "wq_net/client/board_cache.h"
 #include "wq_net/client/netform.h"
 #include "wq_net/link/relay_link.h"
 
@@ -193,6 +194,27 @@ TEST_F(BoardUpkeepTest, AFailureWithoutACopyIsOfflineAndTheNextFetchShowsLoading
   EXPECT_EQ(state(), "Loading");
   settle(60.0);
   EXPECT_EQ(state(), "Offline");
+}
+
+// A copy of the board that does not read is no board to show: a failed fetch
+// shows Offline and says nothing of the copy, and the next board replaces it.
+TEST_F(BoardUpkeepTest, ADamagedCopyIsOfflineUnsaidAndTheNextBoardReplacesIt) {
+  start_relay();
+  write_form(relay_->address());
+  { std::ofstream(roaming_ / "board.json") << "{\"format\": 1, \"board\": "; }
+  relay_.reset();
+  wq::test_support::LogCapture log;
+  settle(0.0);
+  EXPECT_EQ(state(), "Offline");
+  EXPECT_EQ(log.text().find("board.json"), std::string::npos) << log.text();
+  EXPECT_EQ(log.text().find("WARN"), std::string::npos) << log.text();
+  start_relay();
+  write_form(relay_->address());
+  wq::hud::board_upkeep(upkeep_, false, true, 1.0);
+  settle(61.0);
+  EXPECT_EQ(state(), "Fresh");
+  EXPECT_TRUE(wq::net::read_board_cache(roaming_ / "board.json")) << "the damaged copy was written over";
+  EXPECT_FALSE(fs::exists(roaming_ / "board.json.bad"));
 }
 
 TEST_F(BoardUpkeepTest, AFetchThatEndsWithoutAnAnswerFallsBackLikeAFailure) {

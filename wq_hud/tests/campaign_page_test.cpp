@@ -441,6 +441,8 @@ TEST_F(CampaignPage, AnOptionChangedIsWrittenAtOnce) {
   want.story_speed = game::StorySpeed::Fast;
   EXPECT_EQ(file_text(file()), game::campaign_progress_text(want));
   EXPECT_NE(file_text(file()).find("\"story_speed\": \"fast\""), std::string::npos) << file_text(file());
+  frames(1);
+  EXPECT_EQ(hud_.story.speed, static_cast<u8>(game::StorySpeed::Fast)) << "the story types at the speed picked";
   click("Skip tutorials");
   want.skip_tutorials = true;
   EXPECT_EQ(file_text(file()), game::campaign_progress_text(want));

@@ -718,6 +718,36 @@ TEST_F(InspectWedge, TheTouchRingEndsWithItAndItsChoiceSelectsTheUnit) {
   EXPECT_FALSE(hud_.click_prompt) << "the choice closes the ring";
 }
 
+// A finger still down when the touch ring opens is the press that opened it:
+// lifted where it pressed it chooses nothing, and the ring stays.
+TEST_F(InspectWedge, TheFingerThatOpensTheRingChoosesNothingWhereItPressed) {
+  const RingTarget city = at(tile(150, 50));
+  hud_.touch_scale = 1.0f;
+  hud_.layout_class = 1;
+  hud_.click_prompt = city;
+  frame();
+  frame();
+  const ui::WidgetReport* wedge = nullptr;
+  for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
+    if (w.info.typ == ui::WidgetType::Button && w.info.label == "Inspect City") wedge = &w;
+  ASSERT_TRUE(wedge);
+  const ui::Pos2 c = wedge->rect.center();
+  hud_.click_prompt.reset();
+  frame();
+  h_.move(c);
+  h_.press(c);
+  frame();
+  hud_.click_prompt = city;  // the long press opens the ring under the finger
+  frame();
+  ASSERT_TRUE(hud_.ring_press);
+  h_.release(c);
+  actions_.clear();
+  frame();
+  EXPECT_TRUE(actions_.empty());
+  EXPECT_TRUE(hud_.click_prompt) << "the ring stays open";
+  EXPECT_FALSE(hud_.ring_press) << "the finger is up";
+}
+
 }  // namespace
 }  // namespace wq::hud
 

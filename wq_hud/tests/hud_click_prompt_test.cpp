@@ -828,6 +828,45 @@ TEST_F(CableTool, TheModeEndsWhenTheAnchorChangedHandsInTheLastTick) {
   EXPECT_FALSE(marks_.cable_ring);
 }
 
+// On the phone the post picked for a cable stays selected and its card
+// narrows to leave the map to the aim.
+TEST_F(CableTool, OnThePhoneThePickedPostsCardNarrows) {
+  ui::testing::Harness h{ui::Vec2{400, 300}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  hud_.layout_class = 2;
+  auto draw = [&] { h.frame([&](ui::Ui& ui) { cable_button(ui, hud_, m_, anchor_); }); };
+  draw();
+  draw();
+  const ui::WidgetReport* button = h.report(ui::WidgetType::Button, "Aim cable");
+  ASSERT_TRUE(button);
+  const ui::Pos2 at = button->rect.center();
+  h.move(at);
+  draw();
+  h.press(at);
+  draw();
+  h.release(at);
+  draw();
+  EXPECT_EQ(hud_.aim_mode, mode(AimMode::Cable));
+  EXPECT_EQ(hud_.narrow_card, anchor_);
+  EXPECT_EQ(hud_.phone_selected_unit, sim::unit_id_of(m_, anchor_));
+}
+
+// With the heritage layer switched off the match has no cables: the post's
+// button is gone and an armed tool lets go, its ring hidden.
+TEST_F(CableTool, TheMatchsCablesOffSwitchHidesTheButtonAndEndsTheMode) {
+  toggle_cable_anchor(hud_, m_, anchor_tile());
+  cable_mode_upkeep(marks_, hud_, m_, 1, std::nullopt);
+  ASSERT_TRUE(marks_.cable_ring);
+  m_.settings.part3_off.heritage = true;
+  cable_mode_upkeep(marks_, hud_, m_, 1, std::nullopt);
+  EXPECT_EQ(hud_.aim_mode, mode(AimMode::NoAim));
+  EXPECT_FALSE(marks_.cable_ring);
+  ui::testing::Harness h{ui::Vec2{400, 300}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  h.frame([&](ui::Ui& ui) { cable_button(ui, hud_, m_, anchor_); });
+  EXPECT_FALSE(h.report(ui::WidgetType::Button, "Aim cable"));
+}
+
 // ---- the start circles
 
 class StartCircles : public ::testing::Test {

@@ -281,14 +281,18 @@ TEST(ColumnPlacement, TheColumnsBottom) {
   EXPECT_EQ(column_bottom(content, 232, true, 600.0f), 472) << "an anchor below the dock's gap changes nothing";
   EXPECT_EQ(column_bottom(content, 232, false, 400.0f), 708);
 
+  // The kind-4 anchor is the share chip among the HUD's touch targets (its
+  // anchor list); a guide element of code 4 is no anchor.
   Hud hud;
-  hud.element_list = {{3, 0, 0, 0, ui::Rect{{0, 100}, {10, 110}}}, {4, 0, 0, 0, ui::Rect{{0, 300}, {10, 310}}},
-                      {4, 0, 0, 0, ui::Rect{{0, 200}, {10, 210}}}};
+  hud.element_list = {{4, 0, 0, 0, ui::Rect{{0, 100}, {10, 110}}}};
+  hud.target.targets = {{HudTargetKind::Commit, std::nullopt, std::nullopt, ui::Rect{{0, 150}, {10, 160}}},
+                        {HudTargetKind::ShareChip, std::nullopt, std::nullopt, ui::Rect{{0, 300}, {10, 310}}},
+                        {HudTargetKind::ShareChip, std::nullopt, std::nullopt, ui::Rect{{0, 200}, {10, 210}}}};
   EXPECT_EQ(kind4_anchor_top(hud), std::nullopt) << "only in the touch layout";
   hud.touch_scale = 2.0f;
-  EXPECT_EQ(kind4_anchor_top(hud), 300.0f) << "the first anchor of kind 4";
-  hud.element_list.erase(hud.element_list.begin() + 1, hud.element_list.end());
-  EXPECT_EQ(kind4_anchor_top(hud), std::nullopt);
+  EXPECT_EQ(kind4_anchor_top(hud), 300.0f) << "the first share chip";
+  hud.target.targets.erase(hud.target.targets.begin() + 1, hud.target.targets.end());
+  EXPECT_EQ(kind4_anchor_top(hud), std::nullopt) << "no share chip";
 }
 
 TEST(ColumnPlacement, ThePhoneRecordComesFromItsPanelLayout) {
@@ -461,11 +465,18 @@ TEST_F(HudColumns, ThePhoneLayoutIsHeldOnlyInThePhoneClass) {
   ASSERT_TRUE(hud_.phone_hud_layout);
   EXPECT_EQ(hud_.phone_hud_layout->screen, (ui::Rect{{0, 0}, {1280, 720}}));
   EXPECT_EQ(*hud_.phone_hud_layout, phone_hud_layout_for(ui::Rect{{0, 0}, {1280, 720}}, 1, hud_.phone_hud_layout->power_on, false));
+  // The top band there is the play area's top edge, cut by a sheet on the right.
+  const ui::Rect& play = hud_.phone_hud_layout->middle;
+  EXPECT_EQ(hud_.top_layout, (TopLayout{play.min.x, play.min.y, play.max.x, hud_.sheet_rect
+                                                                                ? std::optional(hud_.sheet_rect->min.x)
+                                                                                : std::nullopt}));
+  EXPECT_EQ(phone_top_layout(*hud_.phone_hud_layout, ui::Rect{{800, 60}, {1256, 712}}).right_limit, 800.0f);
   hud_.layout_class = 0;
   hud_.touch_scale.reset();
   frames(1);
   EXPECT_FALSE(hud_.phone_hud_layout);
   EXPECT_FALSE(hud_.phone_layout);
+  EXPECT_FALSE(hud_.top_layout) << "the band lies between the realm panel and the clock again";
 }
 
 TEST_F(HudColumns, ThePhoneLayoutFillsTheRecordFromItsPanels) {

@@ -34,9 +34,9 @@ namespace simt = sim::testing;
 
 constexpr u8 kind_byte(UnitKind k) { return static_cast<u8>(k); }
 
-std::vector<std::string> tray_labels(const std::vector<BuildSheetEntry>& entries) {
+std::vector<std::string> tray_labels(const std::vector<TrayEntry>& entries) {
   std::vector<std::string> out;
-  for (const BuildSheetEntry& e : entries) out.push_back(e.look.label);
+  for (const TrayEntry& e : entries) out.push_back(e.look.label);
   return out;
 }
 
@@ -44,7 +44,7 @@ TEST(DockTrays, BuildEntriesFollowTheKeysAndTheResearch) {
   sim::Match m = test_support::three_named_realms();
   const std::vector<std::string> base{"City",         "Factory",      "Port",    "Airport",   "Defence Post",
                                       "SAM Launcher", "Missile Silo", "Reactor", "Laboratory"};
-  std::vector<BuildSheetEntry> entries = build_sheet_entries(m, 1, {0, 0}, false);
+  std::vector<TrayEntry> entries = build_sheet_entries(m, 1, {0, 0}, false);
   std::vector<std::string> names = tray_labels(entries);
   // The culture's own names may differ; the plain realm keeps the sheet's.
   ASSERT_EQ(names.size(), base.size());
@@ -60,7 +60,7 @@ TEST(DockTrays, BuildEntriesFollowTheKeysAndTheResearch) {
   ASSERT_EQ(entries.size(), base.size() + 2);
   EXPECT_EQ(entries[9].kind, kind_byte(UnitKind::LaunchPad));
   EXPECT_EQ(entries[10].kind, kind_byte(UnitKind::Fortress));
-  for (const BuildSheetEntry& e : entries) {
+  for (const TrayEntry& e : entries) {
     EXPECT_EQ(e.look.selected, e.kind == kind_byte(UnitKind::Port)) << e.look.label;
     EXPECT_TRUE(e.look.hotkey.empty()) << "no key badges on touch";
   }
@@ -92,8 +92,8 @@ TEST(DockTrays, LaboratoryTileStopsAtTheLabCap) {
     m.players[1].gold = 1e12;
     for (u32 i = 0; i < c.finished + c.going_up; ++i)
       simt::put_structure(m, 1, UnitKind::Laboratory, 10 + 10 * i, 1, i < c.finished ? 0 : 50);
-    const std::vector<BuildSheetEntry> entries = build_sheet_entries(m, 1, {0, 0}, false);
-    const auto lab = std::ranges::find(entries, kind_byte(UnitKind::Laboratory), &BuildSheetEntry::kind);
+    const std::vector<TrayEntry> entries = build_sheet_entries(m, 1, {0, 0}, false);
+    const auto lab = std::ranges::find(entries, kind_byte(UnitKind::Laboratory), &TrayEntry::kind);
     ASSERT_NE(lab, entries.end()) << c.name;
     EXPECT_EQ(lab->look.enabled, c.enabled) << c.name;
     EXPECT_TRUE(lab->tooltip.contains(c.tooltip_start)) << c.name << ": " << lab->tooltip;
@@ -114,8 +114,8 @@ TEST(DockTrays, TouchRowsCarryTheWaitTheBuildTimeAndTheState) {
   sim::Match m = test_support::three_named_realms();
   simt::grant(m, 1, sim::TechId::Wanderburg);
   m.players[1].gold = 1e12;
-  std::vector<BuildSheetEntry> rows = build_sheet_entries(m, 1, {0, 0}, true);
-  const auto row = [&](UnitKind kind) { return std::ranges::find(rows, kind_byte(kind), &BuildSheetEntry::kind); };
+  std::vector<TrayEntry> rows = build_sheet_entries(m, 1, {0, 0}, true);
+  const auto row = [&](UnitKind kind) { return std::ranges::find(rows, kind_byte(kind), &TrayEntry::kind); };
   ASSERT_NE(row(UnitKind::City), rows.end());
   EXPECT_EQ(row(UnitKind::City)->tooltip, structure_blurb(UnitKind::City, m, 1) + " Builds in 2s.");
   EXPECT_EQ(row(UnitKind::City)->look.pieces.size(), 1u) << "in hand: no wait";
@@ -144,8 +144,8 @@ TEST(DockTrays, TouchRowsCarryTheWaitTheBuildTimeAndTheState) {
   rows = build_sheet_entries(m, 1, {0, 0}, true);
   EXPECT_EQ(row(UnitKind::Port)->status, "Off in this match");
   EXPECT_EQ(row(UnitKind::Factory), rows.end());
-  const std::vector<BuildSheetEntry> desk = build_sheet_entries(m, 1, {0, 0}, false);
-  EXPECT_EQ(std::ranges::find(desk, kind_byte(UnitKind::Factory), &BuildSheetEntry::kind), desk.end());
+  const std::vector<TrayEntry> desk = build_sheet_entries(m, 1, {0, 0}, false);
+  EXPECT_EQ(std::ranges::find(desk, kind_byte(UnitKind::Factory), &TrayEntry::kind), desk.end());
 }
 
 // With its Wanderburg built, the touch tray shows it in place of the build
@@ -165,8 +165,8 @@ TEST(DockTrays, TouchTrayFindsTheRealmsWanderburg) {
       {1.0, "100%", ui::OK_GREEN}, {0.5, "50%", ui::Color32::from_rgb(235, 150, 60)}, {0.2, "20%", ui::ALERT_RED}};
   for (const Case& c : cases) {
     hull.health = full * c.share;
-    const std::vector<BuildSheetEntry> entries = build_sheet_entries(m, 1, {0, 0}, true);
-    const auto burg = std::ranges::find_if(entries, [](const BuildSheetEntry& e) { return e.find.has_value(); });
+    const std::vector<TrayEntry> entries = build_sheet_entries(m, 1, {0, 0}, true);
+    const auto burg = std::ranges::find_if(entries, [](const TrayEntry& e) { return e.find.has_value(); });
     ASSERT_NE(burg, entries.end()) << c.piece;
     EXPECT_EQ(burg->look.label, "Wanderburg");
     ASSERT_EQ(burg->look.pieces.size(), 1u);
@@ -174,18 +174,18 @@ TEST(DockTrays, TouchTrayFindsTheRealmsWanderburg) {
     EXPECT_EQ(burg->tooltip, "Click to find it and open its card.");
     EXPECT_FALSE(burg->look.selected);
   }
-  const std::vector<BuildSheetEntry> picked = build_sheet_entries(m, 1, {0, 0}, true, slot);
-  EXPECT_TRUE(std::ranges::find_if(picked, [](const BuildSheetEntry& e) { return e.find.has_value(); })->look.selected)
+  const std::vector<TrayEntry> picked = build_sheet_entries(m, 1, {0, 0}, true, slot);
+  EXPECT_TRUE(std::ranges::find_if(picked, [](const TrayEntry& e) { return e.find.has_value(); })->look.selected)
       << "lit while it is the selected unit";
-  const std::vector<BuildSheetEntry> desk = build_sheet_entries(m, 1, {0, 0}, false);
+  const std::vector<TrayEntry> desk = build_sheet_entries(m, 1, {0, 0}, false);
   EXPECT_TRUE(std::ranges::none_of(
-      desk, [](const BuildSheetEntry& e) { return e.find || e.kind == kind_byte(UnitKind::Fortress); }))
+      desk, [](const TrayEntry& e) { return e.find || e.kind == kind_byte(UnitKind::Fortress); }))
       << "the desktop tray drops the built Wanderburg";
 
   Hud hud;
   HudActions actions;
-  const std::vector<BuildSheetEntry> touch = build_sheet_entries(m, 1, {0, 0}, true);
-  phone_select_action(hud, *std::ranges::find_if(touch, [](const BuildSheetEntry& e) { return e.find.has_value(); }),
+  const std::vector<TrayEntry> touch = build_sheet_entries(m, 1, {0, 0}, true);
+  phone_select_action(hud, *std::ranges::find_if(touch, [](const TrayEntry& e) { return e.find.has_value(); }),
                       actions);
   ASSERT_EQ(actions.size(), 2u);
   EXPECT_EQ(std::get<hud_action::Select>(actions[0]).unit, sim::unit_id_of(m, slot));
@@ -216,9 +216,9 @@ TEST(DockTrays, ArsenalEntriesFollowWhatTheRealmHolds) {
     s.give(m);
     EXPECT_EQ(tray_labels(arsenal_tray_entries(m, 1, {0, 0})), s.want) << s.name;
   }
-  const std::vector<BuildSheetEntry> entries = arsenal_tray_entries(m, 1, {2, 1});
+  const std::vector<TrayEntry> entries = arsenal_tray_entries(m, 1, {2, 1});
   std::vector<bool> lit;
-  for (const BuildSheetEntry& e : entries) lit.push_back(e.look.selected);
+  for (const TrayEntry& e : entries) lit.push_back(e.look.selected);
   EXPECT_EQ(lit, (std::vector<bool>{false, false, false, true, false, false})) << "the armed hydrogen bomb";
   EXPECT_TRUE(arsenal_tray_entries(m, 1, {7, 0})[0].look.selected);
 }
@@ -243,7 +243,7 @@ TEST(DockTrays, SpotlightNames) {
 
 TEST(DockTrays, AClickedEntryArmsOrLaunches) {
   struct Case {
-    BuildSheetEntry entry;
+    TrayEntry entry;
     std::optional<std::pair<u8, u8>> pick;
     std::optional<sim::Action> order;
   };
@@ -279,7 +279,7 @@ struct TrayHarness {
   HudActions actions;
   ui::testing::Harness h{{1600, 400}};
   std::optional<ui::PanelRects> controls;
-  std::vector<BuildSheetEntry> build, arsenal;
+  std::vector<TrayEntry> build, arsenal;
 
   TrayHarness() {
     input.match = &match;

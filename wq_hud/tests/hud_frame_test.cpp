@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/frame/corners.h"
@@ -20,6 +21,8 @@
 #include "wq_hud/panels/clock.h"
 #include "wq_hud/panels/dock.h"
 #include "wq_hud/tests/three_realms.h"
+#include "wq_sim/game/space_record.h"
+#include "wq_sim/testing/arms_fixtures.h"
 #include "wq_view/fronts/layer.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/testing/ui_harness.h"
@@ -470,6 +473,21 @@ TEST(HudOpening, ADestroyedSatelliteIsNoLongerTracked) {
   hud.own_jam_timer_list = {JamTimer{}};
   rebuild_jam_list(hud, m, u16{200});
   EXPECT_TRUE(hud.own_jam_timer_list.empty()) << "a local realm past the realm count";
+}
+
+// The realm's propaganda satellites on their way are tracked while their
+// arrivals are reckoned; another realm's, and one with no target, are not.
+TEST(HudOpening, APropagandaSatelliteOnItsWayIsTracked) {
+  sim::Match m = test_support::three_realms_in_a_row();
+  const u32 ours = sim::testing::put_satellite(m, 1, sim::SatKind::Beam, 50.5, 50.5);
+  const u32 idle = sim::testing::put_satellite(m, 1, sim::SatKind::Beam, 60.5, 50.5);
+  const u32 theirs = sim::testing::put_satellite(m, 2, sim::SatKind::Beam, 70.5, 50.5);
+  for (const u32 slot : {ours, theirs})
+    m.space->beam_assignments.push_back({.satellite = slot, .due = m.tick + 90, .owner = m.units[slot].owner, .victim = 3});
+  Hud hud = fresh();
+  rebuild_jam_list(hud, m, u16{1});
+  EXPECT_EQ(hud.tracked_satellites, (std::map<u32, u32>{{ours, sim::unit_id_of(m, ours)}}));
+  EXPECT_FALSE(hud.tracked_satellites.contains(idle));
 }
 
 // ---- the corners

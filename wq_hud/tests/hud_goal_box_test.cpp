@@ -118,9 +118,16 @@ TEST(GoalLook, TheNeighboursSpots) {
       {"another realm looks at the spot nearest its land", 1, MapLook{20.5f, 90.5f}},
       {"a spectator looks at the first spot", 0, MapLook{150.5f, 10.5f}},
   };
-  const sim::Match m = neighbours_match();
+  sim::Match m = neighbours_match();
   for (const Case& c : cases) EXPECT_EQ(goal_look_target(m, c.realm), c.want) << c.what;
   EXPECT_EQ(look_hint_text(m, 1), "Look at where the next invader arrives.");
+  // A spot that an outsider placed before took is passed over; the pairing
+  // with a target realm keeps its spot.
+  m.modes->outsider_state.push_back(sim::LiveOutsider{.realm = 2, .sites = {10 * 300 + 150}, .arrived = true});
+  EXPECT_EQ(goal_look_target(m, 0), (MapLook{20.5f, 90.5f})) << "a spectator: the first spot not taken";
+  EXPECT_EQ(goal_look_target(m, 2), (MapLook{150.5f, 10.5f})) << "a target keeps its own spot";
+  m.modes->outsider_state.back().sites = {10 * 300 + 150, 90 * 300 + 20};
+  EXPECT_EQ(goal_look_target(m, 1), BIGGEST) << "every spot taken: the biggest realm's land";
 }
 
 // Once every outsider came, the look goes to those in play (placed and alive,

@@ -408,7 +408,7 @@ TEST_F(HelpCard, DesktopColumnsStayFixedAndTouchRowsStack) {
     draw([&](ui::Ui& ui) {
       help_row(ui, long_term, "the explanation");
       rule_row(ui, "WIN", "Hold the most land", record);
-      culture_rows(ui, row, record.scale, ui::Color32::from_rgb(200, 200, 200), record);
+      culture_rows(ui, row, record.scale, ui::Color32::from_rgb(200, 200, 200), {1, 3}, record);
     });
     const ui::WidgetReport* term = label(long_term);
     const ui::WidgetReport* text = label("the explanation");
@@ -433,6 +433,38 @@ TEST_F(HelpCard, DesktopColumnsStayFixedAndTouchRowsStack) {
       EXPECT_GE(item_text->rect.min.y, item->rect.max.y);
       EXPECT_GT(rule->rect.height(), 13 * 1.5f) << "15 points times the scale";
     }
+  }
+}
+
+// The ITEM row shows the item's shape after its label: one pip per charge the
+// item holds at most, those it starts with filled in the soft colour; no other
+// row shows one.
+TEST_F(HelpCard, TheItemRowShowsTheItemsShape) {
+  const ui::Color32 f = ui::Color32::from_rgb(200, 180, 120);
+  struct Case {
+    const char* what;
+    CultureInfoRow row;
+    ItemShape shape;
+    usize filled, rings;
+  };
+  const Case cases[] = {
+      {"an item of 1 of 3", {"ITEM", 3, "Play it"}, {1, 3}, 1, 2},
+      {"a full item of 2", {"ITEM", 3, "Play it"}, {2, 2}, 2, 0},
+      {"the PASSIVE row", {"PASSIVE", 0, "Always on"}, {1, 3}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    usize filled = 0, rings = 0;
+    draw([&](ui::Ui& ui) {
+      culture_rows(ui, c.row, 1, f, c.shape, HelpTouch{});
+      filled = rings = 0;
+      for (const ui::ClippedShape& shape : ui.ctx().graphics().list(ui.layer_id()))
+        if (const auto* circle = std::get_if<ui::CircleShape>(&shape.shape)) {
+          if (circle->fill == f && circle->radius == 3.6f) ++filled;
+          if (circle->radius == 3.0f && circle->stroke.width == 1) ++rings;
+        }
+    });
+    EXPECT_EQ(filled, c.filled) << c.what;
+    EXPECT_EQ(rings, c.rings) << c.what;
   }
 }
 

@@ -810,7 +810,7 @@ TEST(LentHelpers, ThePollCardShowsOnlyOnTheCalmHomePage) {
       {PollCardSection::Shown, 1, false, false},  {PollCardSection::Shown, 3, false, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(poll_card_gate(c.section, c.page, c.farewell), c.shown)
+    EXPECT_EQ(poll_card_shown(c.section, c.page, c.farewell), c.shown)
         << static_cast<int>(c.section) << " page " << int{c.page} << " farewell " << c.farewell;
 }
 

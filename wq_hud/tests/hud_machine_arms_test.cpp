@@ -655,6 +655,18 @@ TEST_F(MachineArms, YourBeamsBookTheJamsTheyBegan) {
   EXPECT_EQ(hud_.own_jams.at(3), TICK) << "a spectator books nothing";
 }
 
+// Every Wanderburg's shot that lands is its realm's last shot, whoever watches;
+// a laser's strike is none.
+TEST_F(MachineArms, AWanderburgsShotIsItsRealmsLastShot) {
+  feed({ev::OrbitalStrike{.owner = 2, .victim = 3, .tile = burg_tile(90, 1), .killed = 800, .from_high = false},
+        ev::OrbitalStrike{.owner = 3, .victim = 1, .tile = burg_tile(90, 1), .killed = 500, .from_high = true}},
+       50, std::nullopt);
+  EXPECT_EQ(hud_.last_shots, (std::map<u16, LastShot>{{2, LastShot{800, TICK, 3}}}));
+  m_.tick = TICK + 20;
+  feed({ev::OrbitalStrike{.owner = 2, .victim = 1, .tile = burg_tile(90, 1), .killed = 1200, .from_high = false}});
+  EXPECT_EQ(hud_.last_shots.at(2), (LastShot{1200, TICK + 20, 1})) << "the latest replaces it";
+}
+
 // The laser run told against you waits in the bar until the laser fires.
 TEST_F(MachineArms, ALaserRunOnYouIsABarNoticeUntilItFires) {
   feed({ev::StrikeWarned{.owner = 2, .victim = 1, .unit = 3, .path = {burg_tile(9, 9)}, .at = TICK + 95}});

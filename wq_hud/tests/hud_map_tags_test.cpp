@@ -87,7 +87,7 @@ class MapTags : public ::testing::Test {
     in_.leader_marks = leaders_;
     MapTagPlaces out;
     for (int i = 0; i < 2; ++i)
-      h_.frame_ctx([&](ui::Context& ctx) { out = place_map_tags(ctx, in_, panels_, ctx.screen_rect()); });
+      h_.frame_ctx([&](ui::Context& ctx) { out = place_map_tags(ctx, in_, panels_); });
     return out;
   }
   std::vector<std::string> painted() const {
@@ -607,71 +607,60 @@ TEST_F(MapTags, NoTagOverAShadePanel) {
   }
 }
 
-// Where the name tags of one frame go: a tag rises over one placed before it
-// (twice at most), the player's own leader is placed first, and a tag that
-// leaves the screen or touches any panel is not drawn. Whatever is drawn keeps
-// 2 points from the rest, lies on the screen and off every panel.
-TEST_F(MapTags, NameTagsKeepApartOnTheScreenAndOffEveryPanel) {
-  enum Place { Stays, Rises, Hidden };
+// Where the name tags of one frame go: strongholds' and Wanderburgs' at their
+// marks, a leader's lowered over the stronghold tags it would stand on; a shade
+// panel hides a stronghold's tag under its box and a leader's within 18 points
+// of its stack. Other panels, the screen's edge and other tags move none.
+TEST_F(MapTags, TheNameTagsPlaces) {
+  enum Place { Stays, Lowered, Hidden };
   const u32 bunker = keep(2, sim::KeepKind::Bunker, tile(150, 50));
   const u32 gotthard = keep(3, sim::KeepKind::Gotthard, tile(250, 50));
   struct Case {
     std::string_view name;
     std::vector<UnitMark> keeps;
+    std::vector<WanderburgMark> burgs;
     std::vector<LeaderMark> leaders;
     ui::PanelRects panels;
-    std::optional<u16> local;
-    std::vector<Place> keep_places, leader_places;
+    std::vector<Place> keep_places, burg_places, leader_places;
   };
   const LeaderMark zug{.x = 500, .y = 300, .owner = 2}, uri{.x = 500, .y = 300, .owner = 3};
-  const LeaderMark bern{.x = 505, .y = 300, .owner = 1};
-  const ui::PanelRects clock{{"clock", ui::Rect{{560, 0}, {900, 400}}}};
+  const UnitMark under_zug{.slot = bunker, .level = 1, .x = 500, .y = 310, .owner = 2};
+  const WanderburgMark burg{.health = 1, .x = 500, .y = 300, .owner = 3};
+  // A leader's stack at y 300 runs from about 264 to 304: 18 more each way.
+  const ui::PanelRects shade_near{{"shade:card", ui::Rect{{480, 315}, {520, 340}}}};
+  const ui::PanelRects shade_far{{"shade:card", ui::Rect{{480, 325}, {520, 340}}}};
+  const ui::PanelRects clock{{"clock", ui::Rect{{300, 200}, {900, 400}}}};
   const Case cases[] = {
-      {"two leaders at one spot: the later rises", {}, {zug, uri}, {}, std::nullopt, {}, {Stays, Rises}},
-      {"the player's own leader keeps its spot", {}, {zug, uri}, {}, u16{3}, {}, {Rises, Stays}},
-      {"the third rises twice", {}, {zug, uri, bern}, {}, std::nullopt, {}, {Stays, Rises, Rises}},
-      {"the fourth finds no room in two rises", {}, {zug, uri, bern, {.x = 495, .y = 300, .owner = 2}}, {},
-       std::nullopt, {}, {Stays, Rises, Rises, Hidden}},
-      {"a leader rises over a Bunker tag", {{.slot = bunker, .level = 1, .x = 500, .y = 310, .owner = 2}}, {zug}, {},
-       std::nullopt, {Stays}, {Rises}},
-      {"two forts at one spot", {{.slot = bunker, .level = 1, .x = 500, .y = 310, .owner = 2},
-                                 {.slot = gotthard, .level = 2, .x = 510, .y = 312, .owner = 3}},
-       {}, {}, std::nullopt, {Stays, Rises}},
-      {"a tag touching any panel is not drawn", {{.slot = bunker, .level = 1, .x = 520, .y = 420, .owner = 2}},
-       {zug, {.x = 200, .y = 300, .owner = 3}}, clock, std::nullopt, {Hidden}, {Hidden, Stays}},
-      {"a tag across the screen's edge is not drawn", {{.slot = bunker, .level = 1, .x = 10, .y = 300, .owner = 2}},
-       {{.x = 640, .y = 20, .owner = 3}}, {}, std::nullopt, {Hidden}, {Hidden}},
+      {"two leaders at one spot both stay", {}, {}, {zug, uri}, {}, {}, {}, {Stays, Stays}},
+      {"a leader is lowered over a Bunker tag", {under_zug}, {}, {zug}, {}, {Stays}, {}, {Lowered}},
+      {"two forts at one spot both stay",
+       {under_zug, {.slot = gotthard, .level = 2, .x = 510, .y = 312, .owner = 3}}, {}, {}, {}, {Stays, Stays}, {}, {}},
+      {"a Wanderburg stays wherever it is", {}, {burg}, {}, shade_near, {}, {Stays}, {}},
+      {"a shade panel within 18 points hides a leader", {}, {}, {zug}, shade_near, {}, {}, {Hidden}},
+      {"a shade panel farther off leaves it", {}, {}, {zug}, shade_far, {}, {}, {Stays}},
+      {"a shade panel under its box hides a fort's tag", {{.slot = bunker, .level = 1, .x = 500, .y = 360, .owner = 2}},
+       {}, {}, shade_near, {Hidden}, {}, {}},
+      {"another panel hides none", {under_zug}, {burg}, {uri}, clock, {Stays}, {Stays}, {Lowered}},
+      {"nor does the screen's edge", {{.slot = bunker, .level = 1, .x = 2, .y = 20, .owner = 2}}, {}, {}, {}, {Stays},
+       {}, {}},
   };
   for (const Case& c : cases) {
     units_ = c.keeps;
+    burgs_ = c.burgs;
     leaders_ = c.leaders;
     panels_ = c.panels;
-    in_.local_realm = c.local;
     const MapTagPlaces at = places();
     auto check = [&](std::string_view what, const std::vector<std::optional<f32>>& got, const std::vector<Place>& want,
                      auto y_of) {
       ASSERT_EQ(got.size(), want.size()) << c.name;
       for (usize i = 0; i < want.size(); ++i) {
-        const Place p = !got[i] ? Hidden : *got[i] < y_of(i) ? Rises : Stays;
+        const Place p = !got[i] ? Hidden : *got[i] < y_of(i) ? Lowered : Stays;
         EXPECT_EQ(p, want[i]) << c.name << ": " << what << " " << i;
       }
     };
     check("keep", at.keeps, c.keep_places, [&](usize i) { return c.keeps[i].y; });
+    check("Wanderburg", at.wanderburgs, c.burg_places, [&](usize i) { return c.burgs[i].y; });
     check("leader", at.leaders, c.leader_places, [&](usize i) { return c.leaders[i].y; });
-    for (usize i = 0; i < at.taken.size(); ++i) {
-      const ui::Rect& a = at.taken[i];
-      EXPECT_TRUE(a.min.x >= 0 && a.min.y >= 0 && a.max.x <= 1280 && a.max.y <= 720) << c.name;
-      for (const ui::NamedRect& panel : c.panels)
-        EXPECT_FALSE(a.max.x >= panel.rect.min.x && panel.rect.max.x >= a.min.x &&
-                     a.max.y >= panel.rect.min.y && panel.rect.max.y >= a.min.y)
-            << c.name << ": over " << panel.name;
-      for (usize j = 0; j < i; ++j) {
-        const ui::Rect& b = at.taken[j];
-        const bool apart = a.max.x + 1.99f <= b.min.x || b.max.x + 1.99f <= a.min.x || a.max.y + 1.99f <= b.min.y ||
-                           b.max.y + 1.99f <= a.min.y;
-        EXPECT_TRUE(apart) << c.name << ": tags " << j << " and " << i;
-      }
-    }
   }
 }
 
@@ -698,9 +687,9 @@ TEST_F(MapTags, RealmLabelsKeepOffTheNameTags) {
       << "the raised leader paints at its place";
 }
 
-// The player's own label and troop chip take their room first: a stronghold's
-// or a leader's tag that would stand on them rises over them or is left out,
-// and another realm's label keeps off them.
+// The player's own label and troop chip take their room first: another
+// realm's label keeps off them; the name tags stand at their marks, and their
+// room follows the own label's in what the realm labels keep off.
 TEST_F(MapTags, TheOwnLabelIsPlacedFirst) {
   in_.local_realm = 1;
   const u32 bunker = keep(3, sim::KeepKind::Bunker, tile(250, 50));
@@ -718,7 +707,7 @@ TEST_F(MapTags, TheOwnLabelIsPlacedFirst) {
     h_.frame_ctx([&](ui::Context& ctx) {
       result_ = world_overlay_pass(ctx, in_, std::nullopt, false, panels_, {}, &own);
       const std::span<const ui::Rect> kept = own ? std::span<const ui::Rect>(&*own, 1) : std::span<const ui::Rect>{};
-      at = place_map_tags(ctx, in_, panels_, ctx.screen_rect(), kept);
+      at = place_map_tags(ctx, in_, panels_, kept);
     });
   ASSERT_TRUE(own);
   ASSERT_FALSE(result_.empty());
@@ -726,9 +715,10 @@ TEST_F(MapTags, TheOwnLabelIsPlacedFirst) {
   const auto near = [](const ui::Rect& a, const ui::Rect& b) {
     return a.min.x < b.max.x + 1.5f && b.min.x < a.max.x + 1.5f && a.min.y < b.max.y + 1.5f && b.min.y < a.max.y + 1.5f;
   };
-  ASSERT_FALSE(at.taken.empty());
+  ASSERT_EQ(at.taken.size(), 3u);
   EXPECT_EQ(at.taken.front(), *own);
-  for (usize i = 1; i < at.taken.size(); ++i) EXPECT_FALSE(near(at.taken[i], *own)) << "tag " << i << " on the own label";
+  EXPECT_EQ(at.keeps, (std::vector<std::optional<f32>>{334.0f}));
+  EXPECT_TRUE(at.leaders.front()) << "the leader's tag is drawn";
   for (usize i = 1; i < result_.size(); ++i) EXPECT_FALSE(near(result_[i], *own)) << "label " << i << " on the own label";
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_hud/frame/hover_chips.h"
+#include "wq_hud/frame/opening.h"
 #include "wq_hud/hud.h"
 
 #include <string>
@@ -194,8 +195,24 @@ TEST(NeighbourMarkTexts, TheMountainsChipWaitsForAFreePointer) {
     hud.armed_item = c.armed;
     hud.open_sheet = c.sheet;
     if (c.tile) hud.hovered_tile = 7;
-    hud.aim_mode = 4;  // an aim on its own does not hide it
+    hud.aim_mode = 4;  // read only through the armed item the frame takes from it
     EXPECT_EQ(mountains_chip_allowed(hud), c.shown) << c.what;
+  }
+}
+
+// The frame takes the armed build-bar item from the armed tool: a structure,
+// a weapon of the arsenal, or none for the tools armed elsewhere.
+TEST(MountainsChip, TheArmedBuildBarItemOfTheTool) {
+  const std::pair<AimMode, u8> cases[] = {
+      {AimMode::NoAim, 2},   {AimMode::Build, 0},   {AimMode::Bomb, 1},          {AimMode::BuyWarship, 1},
+      {AimMode::Jam, 1},     {AimMode::Laser, 1},   {AimMode::Landing, 1},       {AimMode::Airlift, 1},
+      {AimMode::Cable, 2},   {AimMode::CultureItem, 2}, {AimMode::AimWanderburg, 2}, {AimMode::MoveBunker, 2},
+  };
+  for (const auto& [mode, item] : cases) {
+    Hud hud;
+    hud.aim_mode = static_cast<u8>(mode);
+    copy_frame_state(hud, HudInput{});
+    EXPECT_EQ(hud.armed_item, item) << static_cast<int>(mode);
   }
 }
 

@@ -455,20 +455,20 @@ sim::Match arms_rows_match(u32 warheads, bool port) {
   return m;
 }
 
-std::vector<std::string> arms_row_names(const std::vector<ArmsDockRow>& rows) {
+std::vector<std::string> arms_row_names(const std::vector<BuildSheetEntry>& rows) {
   std::vector<std::string> out;
-  for (const ArmsDockRow& r : rows) out.push_back(r.name);
+  for (const BuildSheetEntry& r : rows) out.push_back(r.name);
   return out;
 }
 
 TEST(ArmsDockRows, TheLandingBoatTheWarshipAndTheBombs) {
   sim::Match m = arms_rows_match(1, false);
-  const std::vector<ArmsDockRow> rows = arms_dock_rows(m, 1, 0, 0);
+  const std::vector<BuildSheetEntry> rows = arms_dock_rows(m, 1, 0, 0);
   ASSERT_GE(rows.size(), 3u);
   // No boat at sea: "0/{limit}", usable.
   const u32 limit = sim::landing_boat_limit(m, 1);
   EXPECT_EQ(rows[0].name, "Landing boat");
-  EXPECT_EQ(rows[0].runs, (std::vector<ArmsRun>{{fmt::format("0/{}", limit), ARMS_GREY}}));
+  EXPECT_EQ(rows[0].runs, (std::vector<PriceRun>{{fmt::format("0/{}", limit), ARMS_GREY}}));
   EXPECT_EQ(rows[0].can_build, limit > 0);
   EXPECT_EQ(rows[0].aim, 7);
   // Without a port the warship says so and cannot be used.
@@ -483,7 +483,7 @@ TEST(ArmsDockRows, TheLandingBoatTheWarshipAndTheBombs) {
   EXPECT_EQ(rows[2].runs.front().colour, ARMS_GOLD);
   // With a port the warship can be bought; armed, it is selected.
   m = arms_rows_match(2, true);
-  const std::vector<ArmsDockRow> armed = arms_dock_rows(m, 1, 3, 0);
+  const std::vector<BuildSheetEntry> armed = arms_dock_rows(m, 1, 3, 0);
   EXPECT_TRUE(armed[1].can_build);
   EXPECT_TRUE(armed[1].selected);
   EXPECT_EQ(armed[1].description, "Click near one of your ports.");
@@ -515,8 +515,8 @@ TEST(ArmsDockRows, WhatKeepsABombBack) {
       m.settings.match_ticks = 5000;
       m.tick = 5000 - c.ticks_left;
     }
-    const std::vector<ArmsDockRow> rows = arms_dock_rows(m, 1, 0, 0);
-    const auto find = [&](std::string_view name) { return std::ranges::find(rows, name, &ArmsDockRow::name); };
+    const std::vector<BuildSheetEntry> rows = arms_dock_rows(m, 1, 0, 0);
+    const auto find = [&](std::string_view name) { return std::ranges::find(rows, name, &BuildSheetEntry::name); };
     ASSERT_NE(find("Atom"), rows.end()) << c.what;
     EXPECT_EQ(find("Atom")->status, c.atom_status) << c.what;
     EXPECT_EQ(find("Atom")->can_build, !c.atom_status) << c.what;
@@ -536,8 +536,8 @@ TEST(ArmsDockRows, ALockedKindLeavesItsRowsOut) {
   EXPECT_EQ(arms_row_names(arms_dock_rows(m, 1, 0, 0)), (std::vector<std::string>{"Landing boat"}));
   // A bomb armed with its index is the selected row.
   m.scenario_state->locked.clear();
-  const std::vector<ArmsDockRow> rows = arms_dock_rows(m, 1, 2, 0);
-  EXPECT_TRUE(std::ranges::find(rows, "Atom", &ArmsDockRow::name)->selected);
+  const std::vector<BuildSheetEntry> rows = arms_dock_rows(m, 1, 2, 0);
+  EXPECT_TRUE(std::ranges::find(rows, "Atom", &BuildSheetEntry::name)->selected);
 }
 
 // The airlift row: offered while the realm's airports take the Airlift path,
@@ -566,13 +566,13 @@ TEST(ArmsDockRows, TheAirliftRowByItsAirports) {
     const u32 airport = sim::testing::put_structure(m, 1, sim::UnitKind::Airport, 10 * 60 + 10);
     sim::testing::fit(m, airport, sim::PickKind::Airlift);
     c.stage(m, airport);
-    const std::vector<ArmsDockRow> rows = arms_dock_rows(m, 1, 9, 0);
+    const std::vector<BuildSheetEntry> rows = arms_dock_rows(m, 1, 9, 0);
     ASSERT_GE(rows.size(), 2u) << c.name;
-    const ArmsDockRow& row = rows[1];
+    const BuildSheetEntry& row = rows[1];
     EXPECT_EQ(row.name, "Airlift") << c.name;
     EXPECT_EQ(row.status, c.status) << c.name;
     EXPECT_EQ(row.can_build, !c.status) << c.name;
-    EXPECT_EQ(row.runs, (std::vector<ArmsRun>{c.status ? ArmsRun{"WAIT", ARMS_GREY} : ArmsRun{"READY", ARMS_GREEN}}))
+    EXPECT_EQ(row.runs, (std::vector<PriceRun>{c.status ? PriceRun{"WAIT", ARMS_GREY} : PriceRun{"READY", ARMS_GREEN}}))
         << c.name;
     EXPECT_EQ(row.aim, 9) << c.name;
     EXPECT_TRUE(row.selected) << c.name;
@@ -592,7 +592,7 @@ TEST(ArmsDockRows, TheSatelliteRowsByTheirCraft) {
     std::string_view name;
     bool laser;
     std::function<void(sim::Match&)> stage;
-    std::vector<ArmsRun> runs;
+    std::vector<PriceRun> runs;
     std::string description;
     bool can_build, direct;
     std::optional<std::string> status;
@@ -624,8 +624,8 @@ TEST(ArmsDockRows, TheSatelliteRowsByTheirCraft) {
     sim::testing::grant(m, 1, sim::TechId::LaserSatellite);
     sim::testing::grant(m, 1, sim::TechId::Propaganda);
     c.stage(m);
-    const std::vector<ArmsDockRow> rows = arms_dock_rows(m, 1, 0, 0);
-    const auto it = std::ranges::find(rows, c.laser ? "Laser" : "Jam", &ArmsDockRow::name);
+    const std::vector<BuildSheetEntry> rows = arms_dock_rows(m, 1, 0, 0);
+    const auto it = std::ranges::find(rows, c.laser ? "Laser" : "Jam", &BuildSheetEntry::name);
     ASSERT_NE(it, rows.end()) << c.name;
     EXPECT_EQ(it->runs, c.runs) << c.name;
     EXPECT_EQ(it->description, c.description) << c.name;
@@ -642,17 +642,17 @@ TEST(ArmsDockRows, TheSatelliteRowsByTheirCraft) {
   sim::testing::grant(m, 1, sim::TechId::Propaganda);
   const std::vector<std::string> names = arms_row_names(arms_dock_rows(m, 1, 0, 0));
   EXPECT_EQ(std::ranges::find(names, "Laser"), names.end()) << "no laser research";
-  const std::vector<ArmsDockRow> rows = arms_dock_rows(m, 1, 4, 0);
+  const std::vector<BuildSheetEntry> rows = arms_dock_rows(m, 1, 4, 0);
   ASSERT_EQ(rows.back().name, "Jam");
   const std::string refusal(*sim::check_launch_craft(m, 1, sim::SatKind::Beam));
-  EXPECT_EQ(rows.back().runs, (std::vector<ArmsRun>{{"2.00M", ARMS_GOLD}}));
+  EXPECT_EQ(rows.back().runs, (std::vector<PriceRun>{{"2.00M", ARMS_GOLD}}));
   EXPECT_EQ(rows.back().status, refusal);
   EXPECT_EQ(rows.back().description, refusal);
   EXPECT_FALSE(rows.back().can_build);
   EXPECT_TRUE(rows.back().selected);
   sim::testing::put_wanderburg(m, 1, 15 * 60 + 15);
-  const std::vector<ArmsDockRow> with_burg = arms_dock_rows(m, 1, 0, 0);
-  const auto laser = std::ranges::find(with_burg, "Laser", &ArmsDockRow::name);
+  const std::vector<BuildSheetEntry> with_burg = arms_dock_rows(m, 1, 0, 0);
+  const auto laser = std::ranges::find(with_burg, "Laser", &BuildSheetEntry::name);
   ASSERT_NE(laser, with_burg.end());
   EXPECT_TRUE(laser->runs.empty());
   EXPECT_EQ(laser->description,
@@ -664,7 +664,7 @@ TEST(ArmsDockRows, TheSatelliteRowsByTheirCraft) {
   sim::testing::put_structure(m, 1, sim::UnitKind::LaunchPad, 25 * 60 + 5);
   m.players[1].gold = 10'000'000;
   ASSERT_FALSE(sim::check_launch_craft(m, 1, sim::SatKind::Beam)) << *sim::check_launch_craft(m, 1, sim::SatKind::Beam);
-  const ArmsDockRow jam = arms_dock_rows(m, 1, 0, 0).back();
+  const BuildSheetEntry jam = arms_dock_rows(m, 1, 0, 0).back();
   EXPECT_EQ(jam.description, "Launch a Propaganda Satellite from your pad: up in 30 s.");
   EXPECT_TRUE(jam.can_build);
   EXPECT_FALSE(jam.direct);
@@ -675,15 +675,15 @@ TEST(ArmsDockRows, TheSatelliteRowsByTheirCraft) {
 // its aim, any other satellite row launches.
 TEST(ArmsDockRows, ATappedRowArmsOrLaunches) {
   struct Case {
-    ArmsDockRow row;
+    BuildSheetEntry row;
     std::optional<ArmedPair> pick;
     std::optional<sim::Action> order;
   };
   const Case cases[] = {
-      {{.aim = 2, .kind = 1}, ArmedPair{2, 1}, std::nullopt},
+      {{.aim = 2, .kind_byte = 1}, ArmedPair{2, 1}, std::nullopt},
       {{.aim = 9}, ArmedPair{9, 0}, std::nullopt},
-      {{.aim = 5, .row_type = 1, .direct = true}, ArmedPair{5, 0}, std::nullopt},
-      {{.aim = 4, .row_type = 1, .order = 1}, std::nullopt, sim::Action(sim::actions::Launch{sim::SatKind::Beam})},
+      {{.row_type = 1, .aim = 5, .direct = true}, ArmedPair{5, 0}, std::nullopt},
+      {{.row_type = 1, .aim = 4, .order = 1}, std::nullopt, sim::Action(sim::actions::Launch{sim::SatKind::Beam})},
   };
   for (const Case& c : cases) {
     Hud hud = new_hud({}, {}, false);

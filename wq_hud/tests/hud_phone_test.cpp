@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <fmt/format.h>
@@ -31,6 +32,7 @@
 #include "wq_ui/testing/shape_lists.h"
 #include "wq_hud/windows/panel_window.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panel_box.h"
 #include "wq_ui/widgets/theme.h"
@@ -1199,11 +1201,10 @@ TEST(PhoneDrawerRow, CellsTargetsTapsAndOffsets) {
   const DrawerRow build = row_of(DRAWER_BUILD, 2, 2);
   frame(build);
   ASSERT_EQ(targets.size(), 4u);
-  for (usize i = 0; i < 4; ++i) {
-    EXPECT_EQ(targets[i].code, 30);
-    EXPECT_EQ(targets[i].index, i);
-    EXPECT_FLOAT_EQ(targets[i].rect.min.x, 10 + 84 * static_cast<f32>(i));
-  }
+  for (usize i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(targets[i].rect.min.x, 10 + 84 * static_cast<f32>(i));
+  // A build cell by kind 30 and its index, a weapon cell by its key.
+  for (usize i = 0; i < 2; ++i) EXPECT_EQ(std::tuple(targets[i].code, targets[i].index), std::tuple(u8{30}, i));
+  for (usize i = 2; i < 4; ++i) EXPECT_EQ(std::tuple(targets[i].code, targets[i].index, targets[i].value16), std::tuple(u8{10}, u8{0}, u16{0}));
   EXPECT_GT(targets[3].rect.min.x, build.rect.max.x) << "the fourth cell lies past the strip";
 
   struct Tap {
@@ -1233,6 +1234,31 @@ TEST(PhoneDrawerRow, CellsTargetsTapsAndOffsets) {
   EXPECT_FLOAT_EQ(targets[0].rect.min.x, 10);
   frame(build);
   EXPECT_LT(targets[0].rect.min.x, 10) << "the build content kept its offset";
+}
+
+// A weapon cell's key names its arms row by code, kind byte and aim byte; a
+// build cell whose path is still to choose carries the sky-blue pick badge.
+TEST(PhoneDrawerRow, WeaponKeysAndPickBadges) {
+  const ui::Rect r{{0, 0}, {76, 84}};
+  const GuideAnchor mirv = weapon_key({"MIRV", 12, false, BuildSheetEntry{.aim = 2, .kind_byte = 2}}, r);
+  EXPECT_EQ(std::tuple(mirv.code, mirv.index, mirv.value16), std::tuple(u8{12}, u8{2}, u16{2}));
+  const GuideAnchor ships = weapon_key({"All 3 ships", 11, false, std::nullopt}, r);
+  EXPECT_EQ(std::tuple(ships.code, ships.index, ships.value16), std::tuple(u8{11}, u8{0}, u16{0}));
+
+  ui::testing::Harness h{ui::Vec2{400, 200}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  for (const bool badged : {false, true}) {
+    DrawerRow row{.kind = DRAWER_BUILD, .rect = {{10, 10}, {210, 94}}, .gap = 8, .cell = {76, 84}, .scale = 1};
+    row.build.push_back({BuildTileEntry{.name = "City"}, "Build it", badged ? std::optional(PATH_TO_CHOOSE_BADGE) : std::nullopt});
+    std::vector<GuideAnchor> targets;
+    usize dots = 0;
+    h.frame([&](ui::Ui& ui) {
+      drawer_row_area(ui, row, targets);
+      for (const ui::ClippedShape& c : ui.ctx().graphics().list(ui.layer_id()))
+        if (const auto* circle = std::get_if<ui::CircleShape>(&c.shape); circle && circle->fill == ui::SKY_BLUE) ++dots;
+    });
+    EXPECT_EQ(dots, badged ? 1u : 0u) << badged;
+  }
 }
 
 }  // namespace

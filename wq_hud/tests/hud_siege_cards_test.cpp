@@ -173,6 +173,7 @@ TEST(SiegeCards, TheTopBand) {
     std::optional<ui::Rect> realm, clock;
     std::optional<f32> phone_scale;
     TopBand band;
+    std::optional<TopLayout> layout = std::nullopt;
   };
   const ui::Rect realm{{12, 12}, {352, 200}}, clock{{1056, 12}, {1268, 90}}, low_clock{{1056, 80}, {1268, 150}};
   const Case cases[] = {
@@ -181,11 +182,19 @@ TEST(SiegeCards, TheTopBand) {
       {"a clock lower down leaves the right edge", realm, low_clock, std::nullopt, {12, 816, 904}},
       {"the phone's row moves the top and lets the low clock in", realm, low_clock, 1.0f, {72, 704, 680}},
       {"the row's height follows its scale", std::nullopt, std::nullopt, 1.5f, {102, 640, 1256}},
+      // Laid out by the frame: its edges hold whatever is recorded.
+      {"the frame's layout", realm, clock, std::nullopt, {112, 400, 752}, TopLayout{24, 112, 776, std::nullopt}},
+      {"its right edge 12 short of a limit", realm, clock, std::nullopt, {112, 300, 552},
+       TopLayout{24, 112, 776, 588.0f}},
+      {"the margin follows the phone's scale", realm, clock, 2.0f, {112, 294, 540}, TopLayout{24, 112, 776, 588.0f}},
+      {"a limit past the right edge changes nothing", realm, clock, std::nullopt, {112, 400, 752},
+       TopLayout{24, 112, 776, 900.0f}},
   };
   for (const Case& c : cases) {
     ui::testing::Harness h{ui::Vec2{1280, 720}};
     Hud hud = new_hud({}, {}, false);
     if (c.phone_scale) hud.phone_layout = PhonePanelLayout{.scale = *c.phone_scale};
+    hud.top_layout = c.layout;
     TopBand got;
     h.frame([&](ui::Ui& ui) {
       if (c.realm) record_hud_rect(ui.ctx(), "realm", *c.realm);

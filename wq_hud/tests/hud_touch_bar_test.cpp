@@ -4,6 +4,7 @@
 // and the long press that fires once per press.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numbers>
 
 #include "wq_game/texts/numbers.h"
@@ -799,6 +800,23 @@ TEST_F(TouchBarHarness, TheBuildRowsPriceAndNextPrice) {
   match_.players[1].gold = 0;
   frame();
   EXPECT_EQ(texts()[6], "Place Defense Post") << "a path the realm cannot pay for gives the table's hint";
+}
+
+// With the Build tool armed the label's second line is the HUD's building
+// price text (the top of the site's price range), under the prompt and its price.
+TEST_F(TouchBarHarness, TheBuildToolsSecondLineIsTheBuildingPriceText) {
+  hud_.aim_mode = 1;
+  hud_.aim_kind = static_cast<u8>(sim::UnitKind::City);
+  frame();
+  const std::vector<std::string> plain = texts();
+  hud_.build_price_top = "9.9M";
+  frame();
+  std::vector<std::string> want = plain;
+  want.insert(std::find(want.begin(), want.end(), "Place City") + 2, "9.9M");
+  EXPECT_EQ(texts(), want);
+  hud_.aim_mode = 3;  // the warship: no second line
+  frame();
+  EXPECT_EQ(std::ranges::count(texts(), "9.9M"), 0);
 }
 
 // The Research button: lit while a project runs, the green dot while finished

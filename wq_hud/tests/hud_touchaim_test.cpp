@@ -12,6 +12,7 @@
 
 #include "wq_hud/frame/run.h"
 #include "wq_hud/phone/attack_row.h"
+#include "wq_hud/phone/frame.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_hud/touchaim/aim.h"
@@ -514,6 +515,33 @@ TEST(TagPlacement, TheViewIsThePhonesMapAreaOrTheShrunkScreen) {
   layout.middle = ui::Rect{{10, 120}, {390, 600}};
   hud.phone_hud_layout = layout;
   EXPECT_EQ(target_tag_view(hud, screen, 2), (ui::Rect{{10, 120}, {390, 584}})) << "the map area, its bottom 8 s up";
+}
+
+// A note's fixed slot: in the phone layout the top-left corner of its map area,
+// none before the frame laid that out; else under the top band's top, beside
+// the realm panel when there is one.
+TEST(TagPlacement, TheNotesFixedSlot) {
+  ui::testing::Harness h({400, 800});
+  Hud hud = new_hud({}, {}, false);
+  const auto slot = [&] {
+    std::optional<ui::Pos2> out;
+    h.frame_ctx([&](ui::Context& ctx) { out = tag_note_slot(ctx, hud); });
+    return out;
+  };
+  EXPECT_EQ(slot(), (ui::Pos2{12, 12})) << "no realm panel";
+  hud.realm_panel_bottom = 200;
+  EXPECT_EQ(slot(), (ui::Pos2{384, 12})) << "beside the realm panel";
+  hud.layout_class = 2;
+  EXPECT_EQ(slot(), std::nullopt) << "a phone frame without its layout yet";
+  hud.phone_hud_layout = phone_hud_layout(ui::Rect{{0, 0}, {400, 800}}, 2, false);
+  EXPECT_EQ(slot(), hud.phone_hud_layout->middle.min);
+  EXPECT_EQ(slot(), (ui::Pos2{48, 16 + 208})) << "the play area's top-left corner at s = 2";
+  // Without a reticle a note stands in the slot, inside the phone's view.
+  const ui::Rect view = target_tag_view(hud, {{0, 0}, {400, 800}}, 2);
+  const auto placed = place_tag_card({{200, 80}, std::nullopt, view, {}, CARD_NONE, true, slot(), 2});
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(placed->rect.min, *slot());
+  EXPECT_TRUE(placed->fixed);
 }
 
 TEST(TagPlacement, SidesInTheirOrderAndTheFixedSlot) {

@@ -63,7 +63,7 @@ PostStaged post_staged(const PostStage& s) {
   m.settings.instant_build = s.instant_build;
   st.hud.post_path = s.post_path;
   st.hud.plain_posts = s.plain_posts;
-  st.hud.hint_count = s.hint_count;
+  st.hud.build_hint_count = s.hint_count;
   if (s.touch) st.hud.touch_scale = 1.0f;
   st.post = sim::discounted_build_price(m, 1, UnitKind::DefensePost, POST_TILE, false);
   st.total = st.post + sim::pick_price(m, 1, PickKind::Bastion);
@@ -215,16 +215,16 @@ TEST(PostPath, TheClickPromptShowsTheCombinedPrice) {
 }
 
 TEST(PostPath, TheTouchDocksPostTile) {
-  auto tile_of = [](const std::vector<BuildSheetEntry>& entries) {
+  auto tile_of = [](const std::vector<TrayEntry>& entries) {
     std::vector<std::pair<std::string, std::string>> out;
-    for (const BuildSheetEntry& e : entries)
+    for (const TrayEntry& e : entries)
       out.emplace_back(e.look.label, e.look.pieces.empty() ? std::string() : e.look.pieces[0].text);
     return out;
   };
-  const std::vector<BuildSheetEntry> tray{BuildSheetEntry{.look = {.label = "City"}, .kind = static_cast<u8>(UnitKind::City)},
-                                    BuildSheetEntry{.look = {.label = "Defense Post"}, .kind = POST_KIND}};
+  const std::vector<TrayEntry> tray{TrayEntry{.look = {.label = "City"}, .kind = static_cast<u8>(UnitKind::City)},
+                                    TrayEntry{.look = {.label = "Defense Post"}, .kind = POST_KIND}};
   PostStaged st = post_staged({.touch = true});
-  std::vector<BuildSheetEntry> entries = tray;
+  std::vector<TrayEntry> entries = tray;
   fit_post_tray_entry(entries, st.hud, st.match, u16{1});
   const f64 off_map = sim::build_price(st.match, 1, UnitKind::DefensePost) + sim::pick_price(st.match, 1, PickKind::Bastion);
   EXPECT_EQ(tile_of(entries), (std::vector<std::pair<std::string, std::string>>{

@@ -481,27 +481,21 @@ TEST(PhoneRoadsPage, ALongTouchPlansADoubleTapStartsAndTheLearningPieceSelects) 
   EXPECT_EQ(page.state.selected, static_cast<i8>(TechId::Aviation));
 }
 
-TEST(PhoneRoadsPage, AJustFinishedProjectFlashesOnce) {
+// A project that has just finished keeps its mark for the NEW pill of its tile
+// while the page stays open; it starts no flash: the flash is the needs' alone.
+TEST(PhoneRoadsPage, AJustFinishedProjectIsMarkedNewWithoutAFlash) {
   sim::Match m = research_match({});
   research_grant(m, ROADS_REALM, {TechId::Enrichment});
   PhonePage page(std::move(m));
   ResearchScreenState& state = page.state;
-  const auto frame = [&](f64 now) { page.frame(now); };
-  frame(4);
-  EXPECT_FALSE(state.flash);
-  state.fresh = 1u << static_cast<u8>(TechId::Enrichment);
-  frame(5);
-  ASSERT_TRUE(state.flash);
-  EXPECT_EQ(state.flash->mask, state.fresh);
-  EXPECT_EQ(state.flash->start, 5);
-  frame(5.5);
-  ASSERT_TRUE(state.flash);
-  EXPECT_EQ(state.flash->start, 5);
-  // Over after 1.1 s, and not started again for the same project.
-  frame(6.2);
-  EXPECT_FALSE(state.flash);
-  frame(6.3);
-  EXPECT_FALSE(state.flash);
+  const u32 enrichment = 1u << static_cast<u8>(TechId::Enrichment);
+  page.frame(4);
+  state.fresh = enrichment;
+  for (const f64 now : {5.0, 5.5, 6.2}) {
+    page.frame(now);
+    EXPECT_FALSE(state.flash) << now;
+    EXPECT_EQ(state.fresh, enrichment) << now;
+  }
 }
 
 }  // namespace

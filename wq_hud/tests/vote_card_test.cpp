@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <thread>
 
 #include "wq_base/testing/log_capture.h"
@@ -51,7 +53,7 @@ TEST(PollClient, BacksOffAfterFailuresAndResetsOnAnAnswer) {
   EXPECT_THAT(waits, ElementsAre(15, 30, 60, 120, 240, 240));
   EXPECT_EQ(s.failures, 5u);
   EXPECT_TRUE(s.offline);
-  EXPECT_THAT(log.text(), HasSubstr("INFO  wq_app::hud::polls] community poll unavailable from https://polls.example/api/polls: timed out"));
+  EXPECT_THAT(log.text(), HasSubstr("INFO  wq_app::hud::polls] community poll unavailable: timed out"));
   s.request = replied(platform::preview_poll_view(false, false));
   poll_upkeep(s, false, now);
   EXPECT_EQ(s.failures, 0u);
@@ -70,21 +72,20 @@ TEST(PollClient, BacksOffAfterFailuresAndResetsOnAnAnswer) {
   EXPECT_TRUE(s.checking);
   s.request = replied(std::nullopt);  // the worker went without a reply
   poll_upkeep(s, false, now);
-  EXPECT_THAT(log.text(), HasSubstr("community poll unavailable from https://polls.example/api/polls: poll request ended"));
+  EXPECT_THAT(log.text(), HasSubstr("community poll unavailable: poll request ended"));
   EXPECT_FALSE(s.request);
-  // The refresh that answers at last holds no ballot of this voter's: the vote
-  // was lost, and the card says so until the voter votes again.
+  // The refresh that answers at last shows whether the vote counted: without a
+  // ballot of this voter's the card asks for a choice again, as before the vote.
   s.request = replied(platform::preview_poll_view(false, false));
   poll_upkeep(s, false, now);
   EXPECT_FALSE(s.checking);
-  EXPECT_TRUE(s.vote_lost);
-  EXPECT_EQ(vote_status_line(s), "Your vote did not reach the poll \u00b7 Choose again");
+  EXPECT_FALSE(s.offline);
+  EXPECT_EQ(vote_status_line(s), "Choose one \u00b7 Vote is final");
   // A refresh after a failed vote that shows the ballot: the vote counted.
   PollState t = ready_state();
   t.checking = true;
   t.request = replied(platform::preview_poll_view(true, false));
   poll_upkeep(t, false, now);
-  EXPECT_FALSE(t.vote_lost);
   EXPECT_EQ(vote_status_line(t), "Your vote is in");
 }
 
@@ -286,6 +287,49 @@ TEST(VoteCard, TheDesktopScrollBodyKeepsTenPointsForTheBar) {
     const ui::WidgetReport* option = h.report(WidgetType::Button, "Culture identity");
     ASSERT_TRUE(option) << scroll;
     EXPECT_FLOAT_EQ(option->rect.width(), scroll - 10 - 24) << scroll;
+  }
+}
+
+// The home pages' panel always has its amber strip along the top; the gate
+// draws it only with the emphasis flag, which the card takes as its phone
+// flag too (its option rows 48 high at scale 1). Neither shows off the home
+// page.
+TEST(VoteCard, ThePanelAndTheGateFrameTheCard) {
+  Hud hud = new_hud({}, {}, false);
+  hud.poll = ready_state();
+  hud.poll.view = platform::preview_poll_view(false, false);
+  const ui::Color32 strip = ui::Color32::from_rgba_premultiplied(160, 112, 45, 160);
+  struct Case {
+    const char* what;
+    std::function<void(ui::Ui&)> draw;
+    u8 page;
+    usize strips;
+    f32 row_height;  // 0: no card
+  };
+  const Case cases[] = {
+      {"the panel", [&](ui::Ui& ui) { vote_card_panel(ui, hud, 320, false, 1); }, 0, 1, 38},
+      {"the gate", [&](ui::Ui& ui) { poll_card_gate(ui, hud, 320, false, 1); }, 0, 0, 38},
+      {"the gate with emphasis", [&](ui::Ui& ui) { poll_card_gate(ui, hud, 320, true, 1); }, 0, 1, 48},
+      {"the gate off the home page", [&](ui::Ui& ui) { poll_card_gate(ui, hud, 320, true, 1); }, 3, 0, 0},
+  };
+  for (const Case& c : cases) {
+    hud.menu_page = c.page;
+    ui::testing::Harness h({800, 600});
+    usize strips = 0;
+    for (int i = 0; i < 2; ++i)
+      h.frame([&](ui::Ui& ui) {
+        c.draw(ui);
+        strips = static_cast<usize>(std::ranges::count_if(ui.ctx().graphics().list(ui.layer_id()), [&](const ui::ClippedShape& s) {
+          const auto* r = std::get_if<ui::RectShape>(&s.shape);
+          return r && r->fill == strip && r->rect.height() == 2;
+        }));
+      });
+    EXPECT_EQ(strips, c.strips) << c.what;
+    const ui::WidgetReport* option = h.report(WidgetType::Button, "Culture identity");
+    ASSERT_EQ(option != nullptr, c.row_height > 0) << c.what;
+    if (option) {
+      EXPECT_GE(option->rect.height(), c.row_height) << c.what;
+    }
   }
 }
 

@@ -31,7 +31,6 @@ constexpr ui::Color32 AIM_PROMPT_SECOND = ui::Color32::from_rgb(132, 142, 166);
 constexpr ui::Color32 AIM_PROMPT_HELP = ui::Color32::from_rgb(196, 204, 222);
 constexpr ui::Color32 AIM_PROMPT_NO_CULTURE = ui::Color32::from_rgb(255, 179, 71);
 constexpr u8 AIM_BUILD = 1, AIM_NUKE = 2;
-constexpr u8 AIM_PUT_BACK = 255;
 
 void aim_prompt_label(ui::Ui& ui, const std::shared_ptr<const ui::Galley>& g, ui::Color32 colour, std::string label) {
   const auto [r, resp] = ui.allocate_exact_size(g->size(), ui::Sense::hover());

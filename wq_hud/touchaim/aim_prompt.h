@@ -29,6 +29,9 @@ struct AimPromptHelp {
   ui::Color32 colour;
 };
 
+// The put-back byte while no unit is selected: the prompt reads "Put it back".
+inline constexpr u8 AIM_PUT_BACK = 255;
+
 // What the prompt row is handed by the armed panel.
 struct AimPrompt {
   f32 width = 0;

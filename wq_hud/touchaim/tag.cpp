@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_hud/msgbar/placement.h"
 #include "wq_hud/paths/trench_words.h"
 #include "wq_hud/touchaim/aim.h"
 #include "wq_hud/warboard/counter.h"
@@ -115,6 +116,14 @@ ui::Rect target_tag_view(const Hud& hud, ui::Rect screen, f32 s) {
   return screen.shrink(12 * s);
 }
 
+std::optional<ui::Pos2> tag_note_slot(const ui::Context& ctx, const Hud& hud) {
+  if (hud.layout_class == 2) {
+    if (!hud.phone_hud_layout) return std::nullopt;
+    return hud.phone_hud_layout->middle.min;
+  }
+  return ui::Pos2{hud.realm_panel_bottom > 0 ? 384.0f : 12.0f, top_band(ctx, hud).band_top};
+}
+
 std::optional<TagPlacement> place_tag_card(const TagPlacementInputs& in) {
   const Placer p{in};
   const u8 last = in.last_side;
@@ -159,7 +168,6 @@ void draw_target_tag(ui::Context& ctx, Hud& hud, const HudInput& input, f64 now,
   const std::optional<u16> local = input.local_realm;
   if (!local || *local >= m.players.size() || !m.players[*local].seated || !m.players[*local].alive) return;
   if (view::match_waiting(m) || !attack_aim_mode(hud.aim_mode) || aim_held_elsewhere(hud)) return;
-  const bool phone = hud.layout_class == 2;
 
   const ui::Rect view = target_tag_view(hud, ui::hud_screen_rect(ctx), s);
   std::vector<ui::Rect> keep_out;
@@ -214,9 +222,8 @@ void draw_target_tag(ui::Context& ctx, Hud& hud, const HudInput& input, f64 now,
     }
     const bool air = view::hostile_owner(owner, local, m);
     if (air) size = {std::max(size.x, 64 * s), size.y + 64 * s};
-    const ui::Pos2 slot{hud.realm_panel_bottom > 0 ? 384.0f : 12.0f, 12.0f};
     placed = place_tag_card({size, reticle, view, keep_out, t.card_side, std::holds_alternative<tag::Note>(*chosen),
-                             phone ? std::nullopt : std::optional(slot), s});
+                             tag_note_slot(ctx, hud), s});
     if (placed) {
       ui::Painter p = ui::hud_layer_ui(ctx, ui::Id::make("target_tag"), ui::Order::Foreground);
       ui::Rect rect = placed->rect;

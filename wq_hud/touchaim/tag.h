@@ -42,6 +42,11 @@ std::optional<TagPlacement> place_tag_card(const TagPlacementInputs& in);
 // Where the tag card may stand: in the phone layout its map area (the free
 // middle) with the bottom raised by 8 s, else the screen shrunk by 12 s.
 ui::Rect target_tag_view(const Hud& hud, ui::Rect screen, f32 s);
+// The fixed slot a note falls back to when no side round the reticle takes it:
+// in the phone layout the top-left corner of its map area (none before the
+// frame has laid it out), else under the top band's top edge, at 384 beside the
+// realm panel or at 12 without one.
+std::optional<ui::Pos2> tag_note_slot(const ui::Context& ctx, const Hud& hud);
 
 // The tag, its card and the reticle's marks for this frame, while the touch
 // layout is on; `panels` are this frame's HUD panels, `now` the UI clock.

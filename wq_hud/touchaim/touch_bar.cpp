@@ -456,11 +456,15 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
     prompt.scale = k;
     if (hint) prompt.given = AimPromptText{hint->text, hint->has_price ? std::optional<f64>(hint->price) : std::nullopt};
     prompt.box_select = hud.select_ships_mode;
+    // Without a selection the tool is put back by its next tap.
+    prompt.put_back = in.selected_unit ? u8{0} : AIM_PUT_BACK;
     prompt.selected_unit = in.selected_unit;
     prompt.match = &m;
     prompt.local = local;
     prompt.mode = kind;
     prompt.sub = choice;
+    // The building's price range while the Build tool is armed.
+    if (kind == static_cast<u8>(AimMode::Build)) prompt.second_line = hud.build_price_top;
     if (bar_hint.next_price) prompt.help = AimPromptHelp{*bar_hint.next_price, TB_DIM};
     std::vector<BarZone> zones;
     const usize armed_regions = hud.touch_zones.size();

@@ -2,6 +2,7 @@
 // sits on the ten-column grid and what each special key is.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "wq_ui/gui/area.h"
@@ -187,6 +188,35 @@ TEST(GameKeyboard, TapsBecomeTextAndKeys) {
   EXPECT_EQ(std::get<event::Key>(special[0]).key, "Backspace");
   EXPECT_EQ(std::get<event::Key>(special[2]).key, "Enter");
   EXPECT_EQ(std::get<event::Paste>(special[4]).text, "Ann");
+}
+
+// The key under a finger held on the keyboard is drawn pressed (#2E3850), the
+// others plain (#1E2536); once the finger is up none is.
+TEST(GameKeyboard, TheHeldKeyIsDrawnPressed) {
+  Harness h({SCREEN.width(), SCREEN.height()});
+  const Color32 plain{0x1E, 0x25, 0x36, 255}, pressed{0x2E, 0x38, 0x50, 255};
+  const Rect band = game_keyboard_rect(SCREEN);
+  const auto fill_at = [&](const GameKeyboard& kb, Pos2 at) {
+    std::optional<Color32> fill;
+    h.frame_ctx([&](Context& ctx) { show_game_keyboard(ctx, SCREEN, kb); });  // an area's first frame only measures
+    h.frame_ctx([&](Context& ctx) {
+      show_game_keyboard(ctx, SCREEN, kb);
+      for (const ClippedShape& c : ctx.graphics().list({Order::Foreground, Id::make("game_keys")}))
+        if (const auto* r = std::get_if<RectShape>(&c.shape);
+            r && r->fill.a > 0 && r->rect.contains(at) && r->rect.width() < band.width())
+          fill = r->fill;
+    });
+    return fill;
+  };
+  GameKeyboard kb;
+  std::vector<Event> down{press(char_at('g'), true)};
+  apply_game_keyboard(kb, down, SCREEN);
+  ASSERT_TRUE(kb.held);
+  EXPECT_EQ(fill_at(kb, char_at('g')), pressed);
+  EXPECT_EQ(fill_at(kb, char_at('h')), plain);
+  std::vector<Event> up{press(char_at('g'), false)};
+  apply_game_keyboard(kb, up, SCREEN);
+  EXPECT_EQ(fill_at(kb, char_at('g')), plain);
 }
 
 TEST(GameKeyboard, LabelsAndLift) {

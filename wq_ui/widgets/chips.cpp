@@ -150,16 +150,11 @@ Response lit_chip(Ui& ui, const ChipSpec& spec) {
   return response;
 }
 
-Response choice_chip(Ui& ui, std::string_view label, bool selected, std::optional<ChipLock> lock,
-                     std::optional<f32> touch_scale) {
-  ChipSpec spec{.scale = touch_scale,
-                .style = ChipStyle::Chip,
-                .selected = static_cast<u8>(selected ? 1 : 0),
-                .lock = lock,
-                .label = label};
+Response choice_chip(Ui& ui, std::string_view label, bool selected, std::optional<ChipLock> lock) {
+  ChipSpec spec{.style = ChipStyle::Chip, .selected = static_cast<u8>(selected ? 1 : 0), .lock = lock, .label = label};
   // In the touch metrics the chip takes the controls' text size, padding and
-  // height, never narrower than high; a caller's own scale sizes it instead.
-  if (const std::optional<UiMetrics> m = ui_metrics(ui.ctx()); !touch_scale && m && m->is_touch) {
+  // height, never narrower than high.
+  if (const std::optional<UiMetrics> m = ui_metrics(ui.ctx()); m && m->is_touch) {
     spec.font_size = m->control_text_size;
     spec.padding = m->control_padding;
     const f32 w = measure_themed_button(ui.painter(), spec).x;

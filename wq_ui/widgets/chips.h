@@ -62,10 +62,8 @@ ChipPaint paint_chip_row(Painter& painter, Rect rect, const ChipSpec& spec, cons
 // style takes clicks.
 Response lit_chip(Ui& ui, const ChipSpec& spec);
 // A chip of a row of options; in the touch metrics it takes the controls' text
-// size, padding and height (never narrower than high), unless the caller gives
-// its own scale.
-Response choice_chip(Ui& ui, std::string_view label, bool selected, std::optional<ChipLock> lock = std::nullopt,
-                     std::optional<f32> touch_scale = std::nullopt);
+// size, padding and height (never narrower than high).
+Response choice_chip(Ui& ui, std::string_view label, bool selected, std::optional<ChipLock> lock = std::nullopt);
 
 // ---- the stat chip
 

@@ -208,8 +208,13 @@ void lift_interface(Context& ctx, f32& last_lift, f32 lift) {
 
 void show_game_keyboard(Context& ctx, Rect screen, const GameKeyboard& kb) {
   const Rect band = game_keyboard_rect(screen);
+  // The key under a finger held on the keyboard is drawn pressed.
+  std::optional<KeyboardKey> pressed;
+  if (kb.held && kb.held_key != -1)
+    for (const KeyboardKeyRect& k : onscreen_keyboard_keys(band, kb.symbols))
+      if (game_key_code(k.key) == kb.held_key) pressed = k.key;
   Area(game_keys_id()).order(Order::Foreground).fixed_pos(band.min).show(ctx, [&](Ui& ui) {
-    paint_game_keyboard(ui, band, {std::nullopt, kb.shift, kb.symbols, false});
+    paint_game_keyboard(ui, band, {pressed, kb.shift, kb.symbols, kb.held});
   });
 }
 

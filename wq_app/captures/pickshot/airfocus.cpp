@@ -325,6 +325,16 @@ PickshotFrame stage_airfocus(std::string_view state, f32 px, f32 pz, Rig &rig,
   }
   if (!framed || rig.fault)
     return failed();
+  // The HUD's target cards follow the target realm, but for the seat's own
+  // City card and the phone's chip; the phone's card slot shows the target's
+  // realm card in its card-row state.
+  if (state == "air-city-card" || state == "air-phone-chip")
+    rig.target_realm = std::optional<u16>{};
+  else
+    rig.target_realm = target;
+  if (state == "air-phone-card-row")
+    rig.hud.open_overlay =
+        hud::PhoneOverlay{hud::OverlayTag::RealmCard, target};
   rig.line(fmt::format(
       "air fixture {} tick={} hash={:016x} me={} target={} fields={}",
       state.substr(4), m.tick, sim::match_state_hash(m), me, target,

@@ -229,6 +229,7 @@ void stage_picks_demo_capture(CaptureWorld& w, const Options& o) {
     w.selected_unit = *rig.selection;
     w.session->controls.selected_unit = *rig.selection;
   }
+  if (rig.target_realm) w.view().highlight = *rig.target_realm;
   if (rig.airlift) {
     // The aim armed from the Airport as a click on its card would, and shown
     // onto the hovered tile.

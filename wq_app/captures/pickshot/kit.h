@@ -62,6 +62,9 @@ struct Rig {
   // The structure slot to select (an inner none clears the selection); unset
   // leaves the selection as it was.
   std::optional<std::optional<u32>> selection;
+  // The realm whose card the HUD's target cards follow (an inner none clears
+  // it); unset leaves it as it was.
+  std::optional<std::optional<u16>> target_realm;
   // The building kind to arm the placement tool with.
   std::optional<sim::UnitKind> placing;
   // A realm's buildings of a kind to blink on the map from now on.

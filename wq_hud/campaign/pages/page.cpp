@@ -169,6 +169,8 @@ void campaign_page_body(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions) {
   const MissionMap missions = state.progress->missions;
   const bool skip = state.progress->skip_tutorials;
   const game::StorySpeed speed = state.progress->story_speed;
+  // The story's typewriter runs at the speed the campaign keeps.
+  hud.story.speed = static_cast<u8>(speed);
 
   framed(ui, s, [&](ui::Ui& inner) { campaign_page_header(inner, s); });
   ui::dim_caption(ui, campaign_text("campaign.chapters"), hud.touch_scale.has_value(), s);

@@ -388,8 +388,8 @@ void join_code_section(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions) {
 void choice_chips_row(ui::Ui& ui, f32 s, bool& is_public) {
   ui.horizontal([&](ui::Ui& row) {
     phone_item_gap(row, 8 * s, row.spacing().item_spacing.y);
-    if (ui::choice_chip(row, "Public", is_public, std::nullopt, s).clicked()) is_public = true;
-    if (ui::choice_chip(row, "Private", !is_public, std::nullopt, s).clicked()) is_public = false;
+    const std::pair<std::string, bool> chips[] = {{"Public", is_public}, {"Private", !is_public}};
+    if (const std::optional<usize> chosen = choice_chips(row, s, chips)) is_public = *chosen == 0;
   });
 }
 
@@ -1269,7 +1269,7 @@ void side_chips_row(ui::Ui& ui, f32 spacing, std::span<const SideChip> chips, st
     style->spacing.item_spacing.x = spacing;
     row.set_style(std::move(style));
     for (const SideChip& chip : chips) {
-      ui::Response r = ui::choice_chip(row, chip.label, chip.selected, std::nullopt, scale);
+      ui::Response r = scaled_choice_chip(row, chip.label, chip.selected, scale);
       if (const std::optional<std::string> text = side_chip_hover(chip, hint, all_fit, touch))
         r = hint ? r.on_disabled_hover_text(*text).on_hover_text(*text) : r.on_hover_text(*text);
       if (!hint && r.clicked()) chosen = std::pair{chip.kind, chip.team};

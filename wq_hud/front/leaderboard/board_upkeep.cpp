@@ -23,19 +23,9 @@ void take_answer(BoardUpkeep& u, net::BoardAnswer answer) {
   } else if (auto* failed = std::get_if<net::board_answer::Failed>(&answer)) {
     log::info(BOARD_LOG, "board: no board from the server: {}", failed->text);
     auto copy = cache ? net::read_board_cache(*cache) : Result<net::Cached>(fail("no roaming folder"));
-    if (copy) {
-      u.state = board_state::Old{std::move(*copy)};
-    } else {
-      // A copy that is there but cannot be used is named once.
-      std::error_code ec;
-      if (cache && platform::state_file_unreadable(*cache)) {
-        // The reader said so once; the copy is kept as it is.
-      } else if (cache && fs::exists(fs::symlink_status(*cache, ec)) &&
-          log::first_time(fmt::format("{} damaged\n{}", cache->string(), copy.error().chained())))
-        log::warn(BOARD_LOG, "board: {} is not a copy of the board this game kept ({}); the next board replaces it",
-                  cache->string(), copy.error().chained());
-      u.state = board_state::Offline{};
-    }
+    // A copy that cannot be read is no board to show; why is not said (the
+    // next board replaces it).
+    u.state = copy ? BoardState{board_state::Old{std::move(*copy)}} : BoardState{board_state::Offline{}};
   } else {
     net::ServerBoard& board = std::get<net::board_answer::Board>(answer).board;
     if (board.rows.empty()) {

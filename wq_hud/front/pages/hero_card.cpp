@@ -10,6 +10,7 @@
 #include "wq_hud/front/pages/mode_choice.h"
 #include "wq_hud/front/pages/mode_texts.h"
 #include "wq_hud/front/pages/rule_rows.h"
+#include "wq_hud/front/pages/rules_card.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/galleys.h"
@@ -154,9 +155,7 @@ std::optional<std::pair<ui::Rect, bool>> mode_hero_card(ui::Ui& ui, ui::Rect car
 
   if (!button) return std::nullopt;
   ui::Ui area = ui.child_ui_with_id(*button, ui::Layout::top_down(), ui.id().with("hero_how"));
-  const ui::ButtonSpec spec{.label = std::string(HOW_THIS_MODE_WORKS),
-                            .size = ui::button_size::Fixed{button->width(), button->height()}};
-  const ui::Response r = ui::lit_button(area, spec);
+  const ui::Response r = how_mode_works_button(button->width(), area);
   return std::pair{r.rect(), r.clicked()};
 }
 

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_hud/front/pages/hero_card.h"
 #include "wq_hud/front/pages/mode_art.h"
 #include "wq_hud/front/pages/mode_choice.h"
 #include "wq_hud/front/pages/mode_texts.h"
@@ -205,6 +206,12 @@ void mode_rules_sheet_body(ui::Ui& ui, f32 width, f32 scale, u8 mode, std::strin
   // The phone's card: the page above it carries the mode's name.
   if (mode_rules_card(column, mode, map, {.scale = scale, .compact = true})) close = true;
   ui.advance_cursor_after_rect(column.min_rect());
+}
+
+ui::Response how_mode_works_button(f32 width, ui::Ui& surface) {
+  const ui::ButtonSpec spec{.label = std::string(HOW_THIS_MODE_WORKS),
+                            .size = ui::button_size::Fixed{width, surface.max_rect().height()}};
+  return ui::lit_button(surface, spec);
 }
 
 }  // namespace wq::hud

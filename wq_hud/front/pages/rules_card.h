@@ -26,6 +26,10 @@ struct RulesCardOptions {
 // Draws the card of `mode` (0 to 5) on `map` into the ui, top down; true when
 // "Back" was pressed this frame.
 bool mode_rules_card(ui::Ui& ui, u8 mode, std::string_view map, const RulesCardOptions& options);
+
+// The hero card's "How this mode works": a plain themed button `width` wide
+// that fills the surface's height (the rectangle the card gives it).
+ui::Response how_mode_works_button(f32 width, ui::Ui& surface);
 // The card's rules under its head: the numbered rules of the mode's banner
 // (`banner_of_mode`), then its titled sections (Outside Threat), the title
 // that `options.marked` names outlined and scrolled into view.

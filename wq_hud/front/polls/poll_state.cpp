@@ -32,7 +32,6 @@ bool percents_moved(const platform::PollView& old, const platform::PollView& fre
 void start_poll_request(PollState& s, std::optional<platform::Ballot> ballot) {
   if (s.request || s.staged || !s.endpoint || !s.voter) return;
   s.sending = ballot.has_value();
-  if (ballot) s.vote_lost = false;
   s.request = std::make_shared<ChannelReceiver<Result<platform::PollView>>>(
       platform::spawn_poll_exchange(*s.endpoint, *s.voter, std::move(ballot)));
 }
@@ -47,7 +46,7 @@ void poll_upkeep(PollState& s, bool may_fetch, f64 now) {
       s.request.reset();
       const bool was_vote = std::exchange(s.sending, false);
       if (!*reply) {
-        log::info(POLLS_LOG, "community poll unavailable from {}: {}", s.endpoint.value_or(""), reply->error().message());
+        log::info(POLLS_LOG, "community poll unavailable: {}", reply->error().message());
         s.offline = true;
         if (was_vote) s.checking = true;
         s.failures = std::min(s.failures + 1, MOST_FAILURES);
@@ -75,9 +74,6 @@ void apply_poll_view(PollState& s, platform::PollView view, bool was_vote, f64 n
     s.bar_start = now;
   }
   view.new_ballot = false;
-  // A vote whose answer was lost on the way: the server holds no ballot of ours.
-  if (s.checking && !view.ballot && view.poll && view.poll->open) s.vote_lost = true;
-  if (view.ballot || !same) s.vote_lost = false;
   if (!s.view || *s.view != view) s.changed = true;
   s.view = std::move(view);
   s.offline = false;

@@ -21,8 +21,8 @@ void start_poll_request(PollState& state, std::optional<platform::Ballot> ballot
 // `may_fetch`.
 void poll_upkeep(PollState& state, bool may_fetch, f64 now);
 
-// Takes an accepted answer in. After a failed vote, an answer with no ballot of
-// this voter's marks the vote as lost (`vote_lost`), which the card says.
+// Takes an accepted answer in: it becomes the view, and the offline and
+// checking marks and the failure count are cleared.
 void apply_poll_view(PollState& state, platform::PollView view, bool was_vote, f64 now);
 
 // A capture's staged scene ("poll", "poll-voted", "poll-celebrate",

@@ -60,7 +60,6 @@ std::string vote_status_line(const PollState& s) {
   if (s.checking) return "Checking your vote\u2026";
   if (s.sending) return "Sending your vote\u2026";
   if (!ballot && s.offline) return "Offline \u00b7 voting unavailable";
-  if (!ballot && open && s.vote_lost) return "Your vote did not reach the poll \u00b7 Choose again";
   if (!ballot && open) return "Choose one \u00b7 Vote is final";
   if (!ballot) return "Voting closed";
   return "Your vote is in";
@@ -173,10 +172,17 @@ void community_vote_card(ui::Ui& ui, PollState& state, bool phone, f32 scale, bo
   if (animate && (pulsing || (b >= 0 && b < 0.4))) ui.ctx().request_repaint();
 }
 
-void vote_card_panel(ui::Ui& ui, Hud& hud, f32 width, bool phone, f32 scale) {
-  const bool shown = hud.poll.view && hud.poll.view->poll;
-  if (!poll_card_gate(shown ? PollCardSection::Shown : PollCardSection::Absent, hud.menu_page, hud.farewell.has_value()))
-    return;
+namespace {
+
+// The poll section the home page holds: shown while the poll view holds a poll.
+PollCardSection poll_section(const Hud& hud) {
+  return hud.poll.view && hud.poll.view->poll ? PollCardSection::Shown : PollCardSection::Absent;
+}
+
+// The framed card `width` wide (fill, edge, the amber strip along its top when
+// `strip`), the card inside at the width less the frame's margins, with the
+// card's flag (its phone sizes) and the animate flag.
+void framed_vote_card(ui::Ui& ui, Hud& hud, f32 width, bool strip, bool card_flag, f32 scale) {
   const bool animate = (hud.backdrop == game::BackdropMode::Live || hud.backdrop == game::BackdropMode::Calm) &&
                        ui.style().animation_time > 0;
   const ui::BoxStyle style{.stroke = {1.5f, ui::RIM},
@@ -184,7 +190,7 @@ void vote_card_panel(ui::Ui& ui, Hud& hud, f32 width, bool phone, f32 scale) {
                            .fill = ui::Color32::from_rgba_unmultiplied(16, 20, 34, 248),
                            .corner_radius = 10,
                            .sheen_colour = ui::AMBER,
-                           .sheen = true};
+                           .sheen = strip};
   ui::Ui column = ui.child_ui(ui::Rect{ui.available_rect_before_wrap().min,
                                        {ui.available_rect_before_wrap().min.x + width, ui.available_rect_before_wrap().max.y}},
                               ui::Layout::top_down(ui::Align::Min));
@@ -194,10 +200,22 @@ void vote_card_panel(ui::Ui& ui, Hud& hud, f32 width, bool phone, f32 scale) {
                                              {content.available_rect_before_wrap().min.x + w,
                                               content.available_rect_before_wrap().max.y}},
                                     ui::Layout::top_down(ui::Align::Min));
-    community_vote_card(inner, hud.poll, phone, scale, animate);
+    community_vote_card(inner, hud.poll, card_flag, scale, animate);
     content.advance_cursor_after_rect(inner.min_rect());
   });
   ui.advance_cursor_after_rect(framed.rect());
+}
+
+}  // namespace
+
+void vote_card_panel(ui::Ui& ui, Hud& hud, f32 width, bool phone, f32 scale) {
+  if (!poll_card_shown(poll_section(hud), hud.menu_page, hud.farewell.has_value())) return;
+  framed_vote_card(ui, hud, width, true, phone, scale);
+}
+
+void poll_card_gate(ui::Ui& ui, Hud& hud, f32 width, bool emphasis, f32 scale) {
+  if (!poll_card_shown(poll_section(hud), hud.menu_page, hud.farewell.has_value())) return;
+  framed_vote_card(ui, hud, width, emphasis, emphasis, scale);
 }
 
 void poll_scroll_body(ui::Ui& ui, Hud& hud, f32 scroll_width) { hud_hint_gate(ui, hud, scroll_width - 10, false, 1); }

@@ -225,12 +225,30 @@ bool toggle_with_hint(ui::Ui& ui, f32 s, std::string_view label, std::string_vie
   return toggle.changed();
 }
 
-std::optional<usize> choice_row(ui::Ui& ui, std::optional<f32> scale,
-                                std::span<const std::pair<std::string, bool>> choices) {
+ui::Response scaled_choice_chip(ui::Ui& ui, std::string_view label, bool selected, std::optional<f32> scale) {
+  if (!scale) return ui::choice_chip(ui, label, selected);
+  return ui::lit_chip(ui, ui::ChipSpec{.scale = scale,
+                                       .style = ui::ChipStyle::Chip,
+                                       .selected = static_cast<u8>(selected ? 1 : 0),
+                                       .label = label});
+}
+
+std::optional<usize> choice_chips(ui::Ui& ui, f32 scale, std::span<const std::pair<std::string, bool>> choices) {
   std::optional<usize> chosen;
   ui.horizontal([&](ui::Ui& row) {
     for (usize i = 0; i < choices.size(); ++i)
-      if (ui::choice_chip(row, choices[i].first, choices[i].second, std::nullopt, scale).clicked()) chosen = i;
+      if (scaled_choice_chip(row, choices[i].first, choices[i].second, scale).clicked()) chosen = i;
+  });
+  return chosen;
+}
+
+std::optional<usize> choice_row(ui::Ui& ui, std::optional<f32> scale,
+                                std::span<const std::pair<std::string, bool>> choices) {
+  if (scale) return choice_chips(ui, *scale, choices);
+  std::optional<usize> chosen;
+  ui.horizontal([&](ui::Ui& row) {
+    for (usize i = 0; i < choices.size(); ++i)
+      if (ui::choice_chip(row, choices[i].first, choices[i].second).clicked()) chosen = i;
   });
   return chosen;
 }

@@ -106,9 +106,15 @@ std::pair<bool, usize> settings_choice_row(ui::Ui& ui, const RowLayout& layout, 
 // A switch with its label (body font of 14s, light) and the hint under it as a
 // body paragraph; true when a click flipped `value` this frame.
 bool toggle_with_hint(ui::Ui& ui, f32 s, std::string_view label, std::string_view hint, bool& value);
+// One choice chip: with a scale a touch-sized chip at that scale, without one
+// the toolkit's choice chip (in the touch metrics the controls' size).
+ui::Response scaled_choice_chip(ui::Ui& ui, std::string_view label, bool selected, std::optional<f32> scale);
+// A row of choice chips at the scale, each (label, selected); the index of the
+// chip chosen this frame, if any.
+std::optional<usize> choice_chips(ui::Ui& ui, f32 scale, std::span<const std::pair<std::string, bool>> choices);
 // The choices as one row of choice chips, each with its selected flag; the
 // index of the chip clicked this frame, if any. `scale` sizes the chips for
-// the touch layout; none keeps the desktop size.
+// the touch layout (`choice_chips`); none keeps the desktop size.
 std::optional<usize> choice_row(ui::Ui& ui, std::optional<f32> scale,
                                 std::span<const std::pair<std::string, bool>> choices);
 bool settings_slider_row(ui::Ui& ui, const RowLayout& layout, std::string_view label, f32& value);
