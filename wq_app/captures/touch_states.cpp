@@ -168,7 +168,7 @@ void finger_on_ring(CaptureWorld& w, ui::RawInput& input, u32 width, u32 height)
   if (open == wedges.end()) return;
   const usize k = static_cast<usize>(open - wedges.begin());
   const usize n = std::max<usize>(hud::build_bar_entry_count(m, *w.hud_player, *hud.click_prompt, false), 1);
-  const hud::RingGeometry ring = hud::touch_ring_bounds(hud.touch_scale);
+  const hud::RingGeometry ring = hud::ring_geometry(hud.touch_scale);
   const f32 z = hud.menu_flag ? 1.0f : hud.hud_scale;
   const ui::Rect screen{{0, 0}, {static_cast<f32>(width) * z, static_cast<f32>(height) * z}};
   const ui::Pos2 centre =

@@ -837,21 +837,35 @@ const std::vector<OptionDef>& option_table() {
          static constexpr std::string_view words[] = {"part", "going-up", "full"};
          return exact_word<&O::demo_labs>(o, v, words, "--demo-labs part|going-up|full");
        }},
-      {"--demo-tribes", true, +[](O& o, S&, V v) -> Result<void> { o.demo_tribes = std::clamp<u32>(WQ_TRY(read_number<u32>(v)), 1, 12); return ok(); }},
+      {"--demo-tribes", true, +[](O& o, S&, V v) -> Result<void> {
+         const u32 n = WQ_TRY(read_number<u32>(v));
+         const u32 tribes = std::clamp<u32>(n, 1, 12);
+         std::erase_if(o.value_notes, [](const std::string& note) { return note.starts_with("--demo-tribes "); });
+         if (tribes != n)
+           o.value_notes.push_back(fmt::format("--demo-tribes {}: the demo stages 1 to 12 tribes, so it stages {}", n, tribes));
+         o.demo_tribes = tribes;
+         return ok();
+       }},
       {"--demo-orbit-front", true, lowered<&O::demo_orbit_front>},
       {"--demo-research-done", true, text<&O::demo_research_done>},
       {"--route", true, +[](O& o, S&, V v) -> Result<void> { o.route = WQ_TRY(read_tile_pair(v, "--route X,Y")); return ok(); }},
       {"--route-lead", true, number<&O::route_lead>},
       {"--bombs", true, +[](O& o, S&, V v) -> Result<void> {
          const u32 n = WQ_TRY(read_number<u32>(v));
-         if (n > 2) return fail(fmt::format("--bombs drops up to 2 atom bombs, not {}", n));
-         o.bombs = n;
+         // Two bombs destroy the hull: more count as two, and that is said.
+         std::erase_if(o.value_notes, [](const std::string& note) { return note.starts_with("--bombs "); });
+         if (n > 2) o.value_notes.push_back(fmt::format("--bombs {}: a neighbour drops at most 2 atom bombs, so it drops 2", n));
+         o.bombs = std::min<u32>(n, 2);
          return ok();
        }},
       {"--hull-level", true, +[](O& o, S&, V v) -> Result<void> {
          const u32 n = WQ_TRY(read_number<u32>(v));
-         if (n < 1 || n > 3) return fail(fmt::format("--hull-level takes a level from 1 to 3, not {}", n));
-         o.hull_level = n;
+         // A hull has levels 1 to 3: a level outside them counts as the nearest, and that is said.
+         const u32 level = std::clamp<u32>(n, 1, 3);
+         std::erase_if(o.value_notes, [](const std::string& note) { return note.starts_with("--hull-level "); });
+         if (level != n)
+           o.value_notes.push_back(fmt::format("--hull-level {}: a hull has levels 1 to 3, so it stands at level {}", n, level));
+         o.hull_level = level;
          return ok();
        }},
       {"--scuttle-mid-shot", true, +[](O& o, S&, V v) -> Result<void> { o.scuttle_mid_shot = WQ_TRY(read_number<u32>(v)); o.scuttle = true; return ok(); }},

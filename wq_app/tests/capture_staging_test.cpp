@@ -2306,7 +2306,7 @@ TEST(CaptureTouchStates, AFingerOnTheRingsFirstOpenWedge) {
     ASSERT_TRUE(moved && pressed) << c.what;
     EXPECT_TRUE(pressed->pressed && pressed->button == ui::PointerButton::Primary && pressed->pos == moved->pos);
     // The finger lies on that wedge of the ring as the HUD lays it out.
-    const hud::RingGeometry g = hud::touch_ring_bounds(1.0f);
+    const hud::RingGeometry g = hud::ring_geometry(1.0f);
     const ui::Pos2 centre = hud::radial_centre_clamp(g, ui::Rect{{0, 0}, {1280, 720}}, ui::Rect::nothing(), {20, 700});
     EXPECT_GT(centre.x, 20.0f);
     EXPECT_EQ(hud::ring_wedge_at(moved->pos - centre, wedges.size(), g.inner, g.outer), k) << c.what;

@@ -403,9 +403,6 @@ TEST(CliOptions, ValueRefusals) {
       {{"--map", ""}, "--map takes the name of one map folder (such as europe or switzerland), not an empty value"},
       {{"--map", "switzerland"}, "<accepted>"},
       // values outside what the help gives are refused, never taken as the nearest
-      {{"--bombs", "5"}, "--bombs drops up to 2 atom bombs, not 5"},
-      {{"--hull-level", "0"}, "--hull-level takes a level from 1 to 3, not 0"},
-      {{"--hull-level", "9"}, "--hull-level takes a level from 1 to 3, not 9"},
       {{"--hover", "nan,nan"}, "--hover X,Y takes two finite numbers of pixels, not nan,nan"},
       {{"--hover", "inf,3"}, "--hover X,Y takes two finite numbers of pixels, not inf,3"},
       {{"--menu", "bogus"}, "--menu: no menu \"bogus\" (water, enemy, mine or front)"},
@@ -682,6 +679,35 @@ TEST(CliOptions, LobbyExtraIsReadAsEveryClientReadsIt) {
               ::testing::StartsWith("--lobby-extra: \"colour\" is not a setting of a lobby's match; the settings are "));
   EXPECT_EQ(refusal({"--lobby-extra", "[]"}),
             "--lobby-extra: the lobby's extra is a JSON object of settings, such as {\"bots\": 20}");
+}
+
+// The staging counts that have a nearest value take it, and say so once.
+TEST(CliOptions, StagingCountsOutsideTheirRangeTakeTheNearestAndSayIt) {
+  struct Case {
+    std::vector<std::string> args;
+    u32 (*stored_of)(const Options&);
+    u32 stored;
+    std::string note;  // empty: nothing said
+  };
+  const Case cases[] = {
+      {{"--bombs", "5"}, [](const Options& o) { return o.bombs; }, 2, "--bombs 5: a neighbour drops at most 2 atom bombs, so it drops 2"},
+      {{"--bombs", "2"}, [](const Options& o) { return o.bombs; }, 2, ""},
+      {{"--bombs", "0"}, [](const Options& o) { return o.bombs; }, 0, ""},
+      {{"--hull-level", "0"}, [](const Options& o) { return o.hull_level; }, 1, "--hull-level 0: a hull has levels 1 to 3, so it stands at level 1"},
+      {{"--hull-level", "9"}, [](const Options& o) { return o.hull_level; }, 3, "--hull-level 9: a hull has levels 1 to 3, so it stands at level 3"},
+      {{"--hull-level", "3"}, [](const Options& o) { return o.hull_level; }, 3, ""},
+      {{"--demo-tribes", "40"}, [](const Options& o) { return o.demo_tribes.value_or(0); }, 12, "--demo-tribes 40: the demo stages 1 to 12 tribes, so it stages 12"},
+      {{"--demo-tribes", "0"}, [](const Options& o) { return o.demo_tribes.value_or(0); }, 1, "--demo-tribes 0: the demo stages 1 to 12 tribes, so it stages 1"},
+      // a later value takes the place of the earlier one and of what was said of it
+      {{"--bombs", "7", "--bombs", "1"}, [](const Options& o) { return o.bombs; }, 1, ""},
+  };
+  for (const Case& c : cases) {
+    const Options o = ok(c.args);
+    EXPECT_EQ(c.stored_of(o), c.stored) << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(o.value_notes, c.note.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note})
+        << c.args[0] << " " << c.args[1];
+  }
+  EXPECT_NE(refusal({"--bombs", "-1"}), "<accepted>") << "a negative count is no count";
 }
 
 TEST(CliOptions, PageScroll) {

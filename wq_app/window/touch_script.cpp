@@ -488,7 +488,7 @@ struct Runner {
     const hud::RingTarget& ring = *w.hud.click_prompt;
     const usize n = std::max<usize>(hud::build_bar_entry_count(session.match, *seat, ring, false), 1);
     const f32 z = std::max(ui::hud_zoom(*w.gui), 0.1f);
-    const hud::RingGeometry g = hud::touch_ring_bounds(w.hud.touch_scale);
+    const hud::RingGeometry g = hud::ring_geometry(w.hud.touch_scale);
     const ui::Pos2 c = hud::radial_centre_clamp(g, ui::hud_screen_rect(*w.gui), ui::Rect::nothing(),
                                                 {ring.x * z, ring.y * z});
     const f32 radius = (g.inner + g.outer) / 2;

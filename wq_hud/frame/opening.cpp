@@ -77,24 +77,10 @@ std::optional<ui::Pos2> pointer_point(const Hud& hud, std::optional<ui::Pos2> gu
 
 std::optional<ui::Rect> ring_shade(const Hud& hud, ui::Rect viewport) {
   if (!hud.touch_scale || !hud.click_prompt) return std::nullopt;
-  const f32 s = *hud.touch_scale;
+  const TouchRingBounds ring = touch_ring_bounds(hud, viewport);
+  const f32 s = ring.scale;
   const f32 labels = 11 * s * 2.9f;
-  RingGeometry ring{30 * s, 104 * s, s, true};
-  ui::Rect bounds = viewport;
-  ui::Rect keep_clear = ui::Rect::nothing();
-  const ui::Rect stack = hud.top_right_stack;
-  if (hud.layout_class == 1 && stack.min.x < stack.max.x && stack.min.y < stack.max.y) keep_clear = stack.expand(4 * s);
-  if (hud.layout_class == 2 && hud.phone_layout) {
-    bounds.min.y = hud.phone_layout->ring_top + 8 * s;
-    bounds.max.y = hud.phone_layout->ring_bottom - 4 * s;
-    const f32 room = bounds.height() / 2 - (2 * s + 7 * s + labels);
-    if (ring.outer > room) {
-      const f32 by = std::max(room / ring.outer, 0.5f);
-      ring.inner *= by;
-      ring.outer *= by;
-    }
-  }
-  const ui::Pos2 centre = radial_centre_clamp(ring, bounds, keep_clear, {hud.click_prompt->x, hud.click_prompt->y});
+  const ui::Pos2 centre = radial_ring_centre(ring, {hud.click_prompt->x, hud.click_prompt->y});
   const ui::Vec2 half{ring.outer + 127 * s, ring.outer + 7 * s + labels + 2 * s};
   return ui::Rect::from_center_size(centre, half * 2).expand(8 * s);
 }

@@ -100,10 +100,51 @@ ui::Pos2 radial_centre_clamp(const RingGeometry& ring, ui::Rect screen, ui::Rect
   return best ? best->to : c;
 }
 
-RingGeometry touch_ring_bounds(std::optional<f32> touch_scale) {
+RingGeometry ring_geometry(std::optional<f32> touch_scale) {
   if (!touch_scale) return {};
   const f32 scale = *touch_scale;
   return {30 * scale, 104 * scale, scale, true};
+}
+
+TouchRingBounds touch_ring_bounds(const Hud& hud, ui::Rect screen) {
+  TouchRingBounds b;
+  if (hud.touch_scale) {
+    const f32 s = *hud.touch_scale;
+    b.scale = s;
+    b.inner = 30 * s;
+    b.outer = 104 * s;
+    b.phone = true;
+    b.phone_mode = hud.layout_class == 1 || hud.layout_class == 2;
+    const ui::Rect stack = hud.top_right_stack;
+    if (hud.layout_class == 1 && stack.min.x < stack.max.x && stack.min.y < stack.max.y) {
+      b.has_band = true;
+      b.band = stack.expand(4 * s);
+    }
+  }
+  b.usable = screen;
+  if (hud.layout_class != 2 || !hud.phone_layout) {
+    b.limits_set = b.phone_mode;
+    return b;
+  }
+  // The phone's room for the ring: under the strip, over the lesser of the
+  // bottom bar's and the corner pieces' tops; its margins go with its scale.
+  const f32 m = b.scale;
+  b.usable.min.y = hud.phone_layout->ring_top + 8 * m;
+  b.usable.max.y = hud.phone_layout->ring_bottom - 4 * m;
+  const f32 labels = b.phone ? 11 * b.scale * 2.9f : 34.8f;
+  const f32 room = (b.usable.max.y - b.usable.min.y) / 2 - (2 * b.scale + 7 * b.scale + labels);
+  if (b.outer > room) {
+    const f32 by = std::max(room / b.outer, 0.5f);
+    b.inner *= by;
+    b.outer *= by;
+  }
+  b.limits_set = true;
+  return b;
+}
+
+ui::Pos2 radial_ring_centre(const TouchRingBounds& b, ui::Pos2 touch) {
+  return radial_centre_clamp({b.inner, b.outer, b.scale, b.phone}, b.usable, b.has_band ? b.band : ui::Rect::nothing(),
+                             touch);
 }
 
 ui::Rect ring_card_rect(ui::Pos2 c, f32 height, ui::Rect screen) { return ring_card_rect({}, c, height, screen); }
@@ -196,7 +237,7 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
     hud.click_prompt.reset();
     return;
   }
-  const RingGeometry g = touch_ring_bounds(hud.touch_scale);
+  const RingGeometry g = ring_geometry(hud.touch_scale);
   // In the touch layouts a finger still down when the ring opens is the press
   // that opened it: the wedge under it counts once the finger moves off.
   if (!was_open && g.touch && pointer_down(ctx)) hud.ring_press = ctx.input().pointer.press_origin;

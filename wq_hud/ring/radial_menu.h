@@ -49,7 +49,30 @@ struct RingGeometry {
 
 // The ring's size in a layout: the touch layouts' radii and label room scale
 // with the touch scale, the desktop's are fixed.
-RingGeometry touch_ring_bounds(std::optional<f32> touch_scale);
+RingGeometry ring_geometry(std::optional<f32> touch_scale);
+
+// Where the touch layouts' ring may stand: the band it keeps off (the wide
+// touch layout's top-right stack grown by 4 s), its scale and radii, the
+// screen's width between the top and bottom limits (the phone's room under
+// the strip and over its bottom pieces, the ring shrunk to fit it but never
+// under half), and which layout gave them.
+struct TouchRingBounds {
+  bool has_band = false;
+  ui::Rect band = ui::Rect::nothing();  // meaningful only with has_band
+  f32 scale = 1;
+  f32 inner = RING_INNER;
+  f32 outer = RING_OUTER;
+  ui::Rect usable;
+  bool phone = false;       // the touch layout is on
+  bool limits_set = false;  // the limits are the layout's own
+  bool phone_mode = false;  // the wide touch layout or the phone
+  friend bool operator==(const TouchRingBounds&, const TouchRingBounds&) = default;
+};
+TouchRingBounds touch_ring_bounds(const Hud& hud, ui::Rect screen);
+
+// The ring's centre for a touch point: kept so that the ring and its labels
+// stay on the usable rectangle, between its limits, and off the band.
+ui::Pos2 radial_ring_centre(const TouchRingBounds& bounds, ui::Pos2 touch);
 
 // The ring's centre moved so that the ring and its labels (outer + 5 on desktop,
 // outer + 127 s sideways in the touch layouts) stay inside the screen and off

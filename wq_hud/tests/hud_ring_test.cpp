@@ -109,9 +109,9 @@ TEST(TargetPreviewOfATileThreats, TheThreeFinishedSilosOfTheirsNearestTheTile) {
 }
 
 TEST(RingGeometry, TouchLayoutsScaleTheRingAndMoveTheCardPastTheLabels) {
-  EXPECT_FALSE(touch_ring_bounds(std::nullopt).touch);
-  EXPECT_FLOAT_EQ(touch_ring_bounds(std::nullopt).outer, RING_OUTER);
-  const RingGeometry g = touch_ring_bounds(1.5f);
+  EXPECT_FALSE(ring_geometry(std::nullopt).touch);
+  EXPECT_FLOAT_EQ(ring_geometry(std::nullopt).outer, RING_OUTER);
+  const RingGeometry g = ring_geometry(1.5f);
   EXPECT_TRUE(g.touch);
   EXPECT_FLOAT_EQ(g.inner, 45);
   EXPECT_FLOAT_EQ(g.outer, 156);
