@@ -315,7 +315,7 @@ std::optional<ui::Rect> keep_tag_box(ui::Context& ctx, const HudInput& in, const
 }
 
 // Two rectangles that share some inside (edges alone do not count).
-bool overlaps(const ui::Rect& a, const ui::Rect& b) {
+bool boxes_share_inside(const ui::Rect& a, const ui::Rect& b) {
   return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
 
@@ -355,7 +355,7 @@ MapTagPlaces place_map_tags(ui::Context& ctx, const HudInput& in, std::span<cons
     const f32 hw = std::max(text.x + 10, 40.0f) / 2;
     for (const ui::Rect& box : keep_boxes) {
       const ui::Rect span{{mark.x - hw, mark.y - 22 - text.y}, {mark.x + hw, mark.y + 4}};
-      if (overlaps(span, box)) mark.y = std::min(mark.y, box.min.y - 6);
+      if (boxes_share_inside(span, box)) mark.y = std::min(mark.y, box.min.y - 6);
     }
     const ui::Rect stack{{mark.x - hw, mark.y - 22 - text.y}, {mark.x + hw, mark.y + 4}};
     if (hits_shade(panels, {{stack.min.x, stack.min.y - 18}, {stack.max.x, stack.max.y + 18}})) continue;
