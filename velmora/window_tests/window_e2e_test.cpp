@@ -22,7 +22,9 @@
 #include "wq_render/camera.h"
 #include "wq_render/heightfield.h"
 #include "wq_sim/game/construct.h"
+#include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/step.h"
+#include "wq_sim/leader.h"
 #include "wq_sim/map.h"
 #include "wq_view/draw/realm_colour.h"
 
@@ -504,11 +506,13 @@ TEST(WindowE2E, RealmsTintTheirLandAndInkTheirBorders) {
   // (--no-spread), so the shot shows the last tick of the replay, however fast the
   // frames came; the shot comes before the graphics governor may act (frame 121 on).
   // Frames capped at 10 a second make each frame about one tick, so the realms
-  // have grown for about 110 ticks on a fast machine as on a slow one.
+  // have grown for about 110 ticks on a fast machine as on a slow one. The
+  // player's culture is named: a quick start draws it from the clock, and the
+  // match, its realms and their marks would differ from run to run.
   Outcome r = velmora({"--windowed", "--quick", "--size", "960x540", "--seed", "7", "--map", "switzerland", "--res", "16x",
-                       "--bots", "40", "--spawn-seconds", "1", "--no-spread", "--fps", "10", "--exit-after-frames", "120",
-                       "--window-shot", shot.string(), "--window-shot-frame", "120", "--record-replay",
-                       replay.string()},
+                       "--bots", "40", "--culture", "usa", "--spawn-seconds", "1", "--no-spread", "--fps", "10",
+                       "--exit-after-frames", "120", "--window-shot", shot.string(), "--window-shot-frame", "120",
+                       "--record-replay", replay.string()},
                       on_display(x, dir), dir.path());
   ASSERT_EQ(r.exit_code, 0) << r.err;
   std::optional<Png> png = read_png(shot);
@@ -531,10 +535,23 @@ TEST(WindowE2E, RealmsTintTheirLandAndInkTheirBorders) {
     std::array<int, 3> pixel;
   };
   std::map<u16, std::vector<TintPoint>> tints;  // by realm
+  // A Supreme Leader out of his Bunker while his protection runs stands on a
+  // disc of his realm's colour, ringed: a mark of the world, not its land.
+  std::vector<std::pair<u32, u32>> leaders;
+  for (const sim::LeaderRecord& entry : m.leaders)
+    if (m.tick < entry.tick)
+      if (const std::optional<u32> tile = sim::leader_out_tile(m, entry.realm))
+        leaders.emplace_back(*tile % w, *tile / w);
+  const auto near_a_leader = [&](u32 column, u32 row) {
+    return std::ranges::any_of(leaders, [&](const auto& l) {
+      const i64 dx = static_cast<i64>(column) - l.first, dy = static_cast<i64>(row) - l.second;
+      return dx * dx + dy * dy <= 16;
+    });
+  };
   for (u32 y = 3; y < played->map.height; ++y)
     for (u32 xx = 3; xx < w; ++xx) {
       const u16 owner = played->owners.back()[y * w + xx];
-      if (owner == 0 || !all_around(*played, xx, y, 2, true, owner)) continue;
+      if (owner == 0 || !all_around(*played, xx, y, 2, true, owner) || near_a_leader(xx, y)) continue;
       auto& seen = tints[owner];
       if (seen.size() == 3 || (!seen.empty() && y < seen.back().row + 4)) continue;
       if (const auto c = eye.at(*png, xx + 0.5f, y + 0.5f)) seen.push_back({xx, y, *c});
