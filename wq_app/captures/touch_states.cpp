@@ -168,11 +168,11 @@ void finger_on_ring(CaptureWorld& w, ui::RawInput& input, u32 width, u32 height)
   if (open == wedges.end()) return;
   const usize k = static_cast<usize>(open - wedges.begin());
   const usize n = std::max<usize>(hud::build_bar_entry_count(m, *w.hud_player, *hud.click_prompt, false), 1);
-  const hud::RingGeometry ring = hud::ring_geometry(hud.touch_scale);
   const f32 z = hud.menu_flag ? 1.0f : hud.hud_scale;
   const ui::Rect screen{{0, 0}, {static_cast<f32>(width) * z, static_cast<f32>(height) * z}};
-  const ui::Pos2 centre =
-      hud::radial_centre_clamp(ring, screen, ui::Rect::nothing(), {hud.click_prompt->x * z, hud.click_prompt->y * z});
+  const hud::RingPlace place = hud::ring_place(hud, screen, {hud.click_prompt->x * z, hud.click_prompt->y * z});
+  const hud::RingGeometry& ring = place.ring;
+  const ui::Pos2 centre = place.centre;
   const f32 angle = (static_cast<f32>(k) + 0.5f) * 2.0f * std::numbers::pi_v<f32> / static_cast<f32>(n) -
                     std::numbers::pi_v<f32> / 2.0f;
   const f32 radius = (ring.inner + ring.outer) / 2.0f;

@@ -488,9 +488,9 @@ struct Runner {
     const hud::RingTarget& ring = *w.hud.click_prompt;
     const usize n = std::max<usize>(hud::build_bar_entry_count(session.match, *seat, ring, false), 1);
     const f32 z = std::max(ui::hud_zoom(*w.gui), 0.1f);
-    const hud::RingGeometry g = hud::ring_geometry(w.hud.touch_scale);
-    const ui::Pos2 c = hud::radial_centre_clamp(g, ui::hud_screen_rect(*w.gui), ui::Rect::nothing(),
-                                                {ring.x * z, ring.y * z});
+    const hud::RingPlace place = hud::ring_place(w.hud, ui::hud_screen_rect(*w.gui), {ring.x * z, ring.y * z});
+    const hud::RingGeometry& g = place.ring;
+    const ui::Pos2 c = place.centre;
     const f32 radius = (g.inner + g.outer) / 2;
     const f32 angle = 2 * std::numbers::pi_v<f32> / static_cast<f32>(n) * (static_cast<f32>(index % n) + 0.5f) -
                       std::numbers::pi_v<f32> / 2;

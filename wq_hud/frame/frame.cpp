@@ -187,7 +187,7 @@ void pointer(Frame& f) {
 void shades(Frame& f) {
   mark(f, "8");
   if (!f.touch()) return;
-  for (ui::NamedRect& r : zoom_labelled_rects(shade_rects(f.hud, f.ctx.screen_rect()), f.zoom)) f.anchors.push_back(std::move(r));
+  for (ui::NamedRect& r : zoom_labelled_rects(shade_rects(f.hud, f.ctx.screen_rect(), f.zoom), f.zoom)) f.anchors.push_back(std::move(r));
 }
 
 // ---- marks over the map

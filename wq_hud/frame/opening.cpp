@@ -75,22 +75,29 @@ std::optional<ui::Pos2> pointer_point(const Hud& hud, std::optional<ui::Pos2> gu
   return p;
 }
 
-std::optional<ui::Rect> ring_shade(const Hud& hud, ui::Rect viewport) {
+std::optional<ui::Rect> ring_shade(const Hud& hud, ui::Rect viewport, f32 zoom) {
   if (!hud.touch_scale || !hud.click_prompt) return std::nullopt;
-  const TouchRingBounds ring = touch_ring_bounds(hud, viewport);
-  const f32 s = ring.scale;
+  // The ring stands on the zoomed screen (the phone layout's ring edges and the
+  // top-right stack are laid out there too); the shade is worked out where the
+  // ring is and handed back in the viewport's points, which the frame zooms
+  // with the other anchors.
+  const f32 z = zoom;
+  const ui::Rect screen{{viewport.min.x * z, viewport.min.y * z}, {viewport.max.x * z, viewport.max.y * z}};
+  const RingPlace at = ring_place(hud, screen, {hud.click_prompt->x * z, hud.click_prompt->y * z});
+  const f32 s = at.ring.scale;
   const f32 labels = 11 * s * 2.9f;
-  const ui::Pos2 centre = radial_ring_centre(ring, {hud.click_prompt->x, hud.click_prompt->y});
-  const ui::Vec2 half{ring.outer + 127 * s, ring.outer + 7 * s + labels + 2 * s};
-  return ui::Rect::from_center_size(centre, half * 2).expand(8 * s);
+  const ui::Vec2 half{at.ring.outer + 127 * s, at.ring.outer + 7 * s + labels + 2 * s};
+  const ui::Rect shade = ui::Rect::from_center_size(at.centre, half * 2).expand(8 * s);
+  return ui::Rect{{shade.min.x / z, shade.min.y / z}, {shade.max.x / z, shade.max.y / z}};
 }
 
-ui::PanelRects shade_rects(const Hud& hud, ui::Rect content) {
+ui::PanelRects shade_rects(const Hud& hud, ui::Rect content, f32 zoom) {
   ui::PanelRects out;
   if (!hud.touch_scale) return out;
-  if (const std::optional<ui::Rect> ring = ring_shade(hud, content)) out.push_back({"shade:ring", *ring});
+  if (const std::optional<ui::Rect> ring = ring_shade(hud, content, zoom)) out.push_back({"shade:ring", *ring});
   if (hud.layout_class == 2 && hud.phone_layout) {
-    const f32 top = hud.phone_layout->top;
+    // The phone's layout is laid out on the zoomed screen.
+    const f32 top = hud.phone_layout->top / zoom;
     out.push_back({"shade:top", {{content.min.x, content.min.y}, {content.max.x, top}}});
     out.push_back({"shade:left", {{content.min.x, content.min.y}, {content.min.x + 2, content.max.y}}});
     out.push_back({"shade:right", {{content.max.x - 2, content.min.y}, {content.max.x, content.max.y}}});

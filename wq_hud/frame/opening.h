@@ -30,16 +30,16 @@ void rebuild_jam_list(Hud& hud, const sim::Match& match, std::optional<u16> loca
 void build_jam_list(std::vector<JamTimer>& out, const sim::Match& match, u16 local, Hud& hud);
 // Step 7: the GUI's pointer (touch layout off) or the touch aim point, times the zoom.
 std::optional<ui::Pos2> pointer_point(const Hud& hud, std::optional<ui::Pos2> gui_pointer, f32 zoom);
-// The rectangle the open radial ring and its labels take in the touch layout:
-// its centre clamped as the ring's is, within the viewport (the tablet's ring
-// off the top-right stack; the phone's between its layout's ring edges, the
-// ring shrunk to fit down to half its size).
-std::optional<ui::Rect> ring_shade(const Hud& hud, ui::Rect viewport);
+// The rectangle the open radial ring and its labels take in the touch layout,
+// in the viewport's points: around the ring where `ring_place` puts it on the
+// zoomed viewport (the tablet's ring off the top-right stack; the phone's
+// between its layout's ring edges, the ring shrunk to fit down to half its size).
+std::optional<ui::Rect> ring_shade(const Hud& hud, ui::Rect viewport, f32 zoom = 1);
 // The target tag's card of the last frame is one of the shades, so that the
 // labels keep off it.
 inline constexpr std::string_view TARGET_TAG_SHADE = "shade:target_tag";
 // Steps 6 to 8: the touch layout's shade rectangles ("shade:ring" first), in
 // HUD points before the zoom.
-ui::PanelRects shade_rects(const Hud& hud, ui::Rect content);
+ui::PanelRects shade_rects(const Hud& hud, ui::Rect content, f32 zoom = 1);
 
 }  // namespace wq::hud

@@ -147,6 +147,15 @@ ui::Pos2 radial_ring_centre(const TouchRingBounds& b, ui::Pos2 touch) {
                              touch);
 }
 
+RingPlace ring_place(const Hud& hud, ui::Rect screen, ui::Pos2 at) {
+  if (!hud.touch_scale) {
+    const RingGeometry g = ring_geometry(std::nullopt);
+    return {g, radial_centre_clamp(g, screen, ui::Rect::nothing(), at)};
+  }
+  const TouchRingBounds b = touch_ring_bounds(hud, screen);
+  return {{b.inner, b.outer, b.scale, true}, radial_ring_centre(b, at)};
+}
+
 ui::Rect ring_card_rect(ui::Pos2 c, f32 height, ui::Rect screen) { return ring_card_rect({}, c, height, screen); }
 
 ui::Rect ring_card_rect(const RingGeometry& g, ui::Pos2 c, f32 height, ui::Rect screen) {
@@ -237,7 +246,13 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
     hud.click_prompt.reset();
     return;
   }
-  const RingGeometry g = ring_geometry(hud.touch_scale);
+  // The ring is laid out over the zoomed screen; the pointer and the hit
+  // rectangles come back to the real one.
+  const f32 z = ui::hud_zoom(ctx);
+  const ui::Rect screen = ui::hud_screen_rect(ctx);
+  const RingPlace place = ring_place(hud, screen, {hud.click_prompt->x * z, hud.click_prompt->y * z});
+  const RingGeometry& g = place.ring;
+  const ui::Pos2 c = place.centre;
   // In the touch layouts a finger still down when the ring opens is the press
   // that opened it: the wedge under it counts once the finger moves off.
   if (!was_open && g.touch && pointer_down(ctx)) hud.ring_press = ctx.input().pointer.press_origin;
@@ -245,12 +260,6 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
   if (g.touch)
     if (auto inspect = inspect_entry(match, *local_realm, *hud.click_prompt)) wedges.push_back(std::move(*inspect));
   const f32 s = g.scale;
-  // The ring is laid out over the zoomed screen; the pointer and the hit
-  // rectangles come back to the real one.
-  const f32 z = ui::hud_zoom(ctx);
-  const ui::Rect screen = ui::hud_screen_rect(ctx);
-  const ui::Pos2 c =
-      radial_centre_clamp(g, screen, ui::Rect::nothing(), {hud.click_prompt->x * z, hud.click_prompt->y * z});
   const auto unzoomed = [z](ui::Rect r) { return ui::Rect{{r.min.x / z, r.min.y / z}, {r.max.x / z, r.max.y / z}}; };
   const usize n = wedges.size();
   std::optional<usize> hovered;

@@ -74,6 +74,18 @@ TouchRingBounds touch_ring_bounds(const Hud& hud, ui::Rect screen);
 // stay on the usable rectangle, between its limits, and off the band.
 ui::Pos2 radial_ring_centre(const TouchRingBounds& bounds, ui::Pos2 touch);
 
+// Where the open ring stands on the HUD's zoomed screen, for its target's point
+// times the zoom: in the touch layouts the radii and centre that
+// `touch_ring_bounds` and `radial_ring_centre` give (the ring shrunk into the
+// phone's room, kept off the wide layout's top-right stack), on the desktop the
+// fixed ring kept on the whole screen. The ring, its shade and the scripted
+// taps on its wedges all stand where this puts them.
+struct RingPlace {
+  RingGeometry ring;
+  ui::Pos2 centre;
+};
+RingPlace ring_place(const Hud& hud, ui::Rect zoomed_screen, ui::Pos2 zoomed_point);
+
 // The ring's centre moved so that the ring and its labels (outer + 5 on desktop,
 // outer + 127 s sideways in the touch layouts) stay inside the screen and off
 // the excluded rectangle (an empty one excludes nothing); a screen too small

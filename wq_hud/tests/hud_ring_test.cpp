@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_hud/frame/opening.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/marks/aim_marks.h"
 #include "wq_hud/prompts/target_preview.h"
@@ -192,6 +193,64 @@ TEST_F(RingDrawn, AZoomKeepsTheCentreAndShrinksTheRing) {
   EXPECT_NEAR(zoomed->rect.center().x - 640, (at.x - 640) / 1.25f, 0.5);
   EXPECT_NEAR(zoomed->rect.center().y - 360, (at.y - 360) / 1.25f, 0.5);
   EXPECT_NEAR(zoomed->rect.width(), plain_width / 1.25f, 0.5);
+}
+
+// In the touch layouts the ring stands where its shade says, whatever the zoom:
+// the tablet's kept off the top-right stack, the phone's under its strip and
+// shrunk into its room (a ring kept only on the whole screen would stand over
+// them, its shade elsewhere).
+TEST_F(RingDrawn, TheTouchRingStandsInsideItsShadesBounds) {
+  struct Case {
+    const char* what;
+    u8 layout;
+    ui::Pos2 opened;
+    f32 zoom;
+  };
+  const Case cases[] = {
+      {"tablet, under the top-right stack", 1, {1230, 40}, 1},
+      {"tablet, under the top-right stack, zoomed", 1, {1230, 40}, 1.25f},
+      {"phone, under its strip", 2, {640, 20}, 1},
+      {"phone, under its strip, zoomed", 2, {640, 20}, 1.25f},
+  };
+  for (const Case& c : cases) {
+    hud_ = new_hud({}, {}, false);
+    hud_.touch_scale = 1.0f;
+    hud_.layout_class = c.layout;
+    hud_.click_prompt = RingTarget{.kind = PromptKind::Tile, .x = c.opened.x, .y = c.opened.y, .tile = tile(150, 50)};
+    std::optional<ui::CircleShape> backdrop;
+    for (int i = 0; i < 3; ++i)
+      h_.frame_ctx([&](ui::Context& ctx) {
+        hud_.hud_scale = c.zoom;
+        HudInput in;
+        in.match = &m_;
+        in.local_realm = 1;
+        actions_ = run_hud(ctx, hud_, in);
+        backdrop.reset();
+        for (const ui::ClippedShape& s : ctx.graphics().list({ui::Order::Foreground, ui::Id::make("radial")}))
+          if (const auto* circle = std::get_if<ui::CircleShape>(&s.shape); circle && !backdrop) backdrop = *circle;
+      });
+    ASSERT_TRUE(backdrop) << c.what;
+    const ui::Rect screen{{0, 0}, {1280, 720}};
+    const std::optional<ui::Rect> shade = ring_shade(hud_, screen, c.zoom);
+    ASSERT_TRUE(shade) << c.what;
+    EXPECT_NEAR(backdrop->center.x, shade->center().x, 0.01) << c.what;
+    EXPECT_NEAR(backdrop->center.y, shade->center().y, 0.01) << c.what;
+    // The backdrop is the outer radius + 5; the shade is 127 + 8 wider beside it.
+    EXPECT_NEAR(backdrop->radius * c.zoom - 5, shade->width() / 2 * c.zoom - 135, 0.01) << c.what;
+    // Where the bounds put it: off the grown stack, or between the phone's ring edges.
+    const ui::Rect zoomed{{0, 0}, {1280 * c.zoom, 720 * c.zoom}};
+    const TouchRingBounds bounds = touch_ring_bounds(hud_, zoomed);
+    const ui::Pos2 at = radial_ring_centre(bounds, {c.opened.x * c.zoom, c.opened.y * c.zoom});
+    EXPECT_NEAR(backdrop->center.x * c.zoom, at.x, 0.01) << c.what;
+    EXPECT_NEAR(backdrop->center.y * c.zoom, at.y, 0.01) << c.what;
+    if (c.layout == 1) {
+      ASSERT_TRUE(bounds.has_band) << c.what << ": the clock lays out the stack";
+      EXPECT_GE(at.y - bounds.outer - 5, bounds.band.max.y - 0.01) << c.what << ": under the stack";
+    } else {
+      ASSERT_TRUE(hud_.phone_layout) << c.what;
+      EXPECT_GE(at.y - bounds.outer, hud_.phone_layout->ring_top + 8) << c.what << ": under the strip";
+    }
+  }
 }
 
 // The desktop ring offers no Inspect choice; the touch layouts' ring ends with it.
