@@ -81,10 +81,6 @@ struct Pipelines {
   gpu::RenderPipeline instances_translucent;
   gpu::RenderPipeline instances_glow;
   gpu::RenderPipeline lines;
-  // The ground inputs the terrain program was made for: whether the map's real colours
-  // and its own climate grid were bound.
-  bool real_colours = false;
-  bool own_climate = false;
 };
 
 // What draws the reduced scene up to full size.

@@ -53,12 +53,7 @@ const gpu::BlendState BLEND_ADDITIVE{
 }  // namespace
 
 void Renderer::prepare_pipelines() {
-  // The ground's program is made for the inputs bound now (real colours, own climate).
-  const bool real_colours = map && map->textures.colour && map->textures.colour.width() > 1;
-  const bool own_climate = map && map->own_climate;
-  const bool ground_inputs_changed =
-      pipelines && (pipelines->real_colours != real_colours || pipelines->own_climate != own_climate);
-  if (pipelines && !ground_inputs_changed) return prepare_blit();
+  if (pipelines) return prepare_blit();
   const gpu::PipelineCache* cache = pipeline_cache ? &*pipeline_cache : nullptr;
   const gpu::ConstantEntry srgb{"TARGET_SRGB", gpu::is_srgb(target_format) ? 1.0 : 0.0};
   auto make = [&](std::string label, const gpu::PipelineLayout& layout, const gpu::ShaderModule& module,
@@ -76,58 +71,46 @@ void Renderer::prepare_pipelines() {
                                         {gpu::ColorTargetState{target_format, blend}}},
          .cache = cache});
   };
-  auto make_terrain = [&] {
-    gpu::ShaderModule terrain =
-        device.create_shader_module({.label = "terrain", .source = std::string(terrain_program())});
-    gpu::PipelineLayout terrain_layout_all = device.create_pipeline_layout(
-        {.label = "terrain", .bind_group_layouts = {globals_layout, terrain_layout}});
-    const bool budget = ground_level == GROUND_BUDGET;
-    return make("terrain", terrain_layout_all, terrain, budget ? "vs_budget" : "vs_main",
-                budget ? "fs_budget" : "fs_main",
-                {srgb,
-                 {"GROUND", ground_level == GROUND_MOBILE ? 1.0 : 0.0},
-                 {"REAL_COLOURS", real_colours ? 1.0 : 0.0},
-                 {"OWN_CLIMATE", own_climate ? 1.0 : 0.0}},
-                {}, {.topology = gpu::PrimitiveTopology::TriangleStrip, .strip_index_format = gpu::IndexFormat::Uint32},
-                depth_state(true, gpu::CompareFunction::Greater), std::nullopt);
-  };
-  if (ground_inputs_changed) {
-    pipelines->terrain = make_terrain();
-  } else {
-    const gpu::PrimitiveState list{};
-    const gpu::PrimitiveState culled{.cull_mode = gpu::Face::Back};
+  const gpu::PrimitiveState list{};
+  const gpu::PrimitiveState culled{.cull_mode = gpu::Face::Back};
 
-    Pipelines p;
-    gpu::PipelineLayout globals_only =
-        device.create_pipeline_layout({.label = "globals only", .bind_group_layouts = {globals_layout}});
-    gpu::ShaderModule sky = device.create_shader_module({.label = "sky", .source = std::string(sky_program())});
-    // Drawn first, without writing depth: everything else lies in front of it.
-    p.sky = make("sky", globals_only, sky, "vs_main", "fs_main", {srgb}, {}, list,
-                 depth_state(false, gpu::CompareFunction::Always), std::nullopt);
-    p.terrain = make_terrain();
+  Pipelines p;
+  gpu::PipelineLayout globals_only =
+      device.create_pipeline_layout({.label = "globals only", .bind_group_layouts = {globals_layout}});
+  gpu::ShaderModule sky = device.create_shader_module({.label = "sky", .source = std::string(sky_program())});
+  // Drawn first, without writing depth: everything else lies in front of it.
+  p.sky = make("sky", globals_only, sky, "vs_main", "fs_main", {srgb}, {}, list,
+               depth_state(false, gpu::CompareFunction::Always), std::nullopt);
 
-    gpu::ShaderModule inst =
-        device.create_shader_module({.label = "instances", .source = std::string(instances_program())});
-    gpu::PipelineLayout instances_layout = device.create_pipeline_layout(
-        {.label = "instances", .bind_group_layouts = {globals_layout, terrain_layout}});
-    p.instances_opaque = make("instances opaque", instances_layout, inst, "vs_main", "fs_main", {srgb},
-                              instance_buffers(), culled, depth_state(true, gpu::CompareFunction::Greater),
-                              gpu::BLEND_ALPHA_BLENDING);
-    p.instances_translucent = make("instances translucent", instances_layout, inst, "vs_main", "fs_main", {srgb},
-                                   instance_buffers(), culled, depth_state(false, gpu::CompareFunction::Greater),
-                                   gpu::BLEND_ALPHA_BLENDING);
-    p.instances_glow = make("instances glow", instances_layout, inst, "vs_main", "fs_main", {srgb}, instance_buffers(),
-                            culled, depth_state(false, gpu::CompareFunction::Greater), BLEND_ADDITIVE);
+  gpu::ShaderModule terrain =
+      device.create_shader_module({.label = "terrain", .source = std::string(terrain_program())});
+  gpu::PipelineLayout terrain_layout_all =
+      device.create_pipeline_layout({.label = "terrain", .bind_group_layouts = {globals_layout, terrain_layout}});
+  const bool budget = ground_level == GROUND_BUDGET;
+  p.terrain = make("terrain", terrain_layout_all, terrain, budget ? "vs_budget" : "vs_main",
+                   budget ? "fs_budget" : "fs_main", {srgb, {"GROUND", ground_level == GROUND_MOBILE ? 1.0 : 0.0}},
+                   {}, {.topology = gpu::PrimitiveTopology::TriangleStrip, .strip_index_format = gpu::IndexFormat::Uint32},
+                   depth_state(true, gpu::CompareFunction::Greater), std::nullopt);
 
-    gpu::ShaderModule lines_module =
-        device.create_shader_module({.label = "lines", .source = std::string(lines_program())});
-    p.lines = make("lines", globals_only, lines_module, "vs_main", "fs_main", {srgb}, line_buffers(),
-                   {.topology = gpu::PrimitiveTopology::LineList}, depth_state(false, gpu::CompareFunction::Greater),
-                   gpu::BLEND_ALPHA_BLENDING);
-    pipelines = std::move(p);
-  }
-  pipelines->real_colours = real_colours;
-  pipelines->own_climate = own_climate;
+  gpu::ShaderModule inst =
+      device.create_shader_module({.label = "instances", .source = std::string(instances_program())});
+  gpu::PipelineLayout instances_layout =
+      device.create_pipeline_layout({.label = "instances", .bind_group_layouts = {globals_layout, terrain_layout}});
+  p.instances_opaque = make("instances opaque", instances_layout, inst, "vs_main", "fs_main", {srgb},
+                            instance_buffers(), culled, depth_state(true, gpu::CompareFunction::Greater),
+                            gpu::BLEND_ALPHA_BLENDING);
+  p.instances_translucent = make("instances translucent", instances_layout, inst, "vs_main", "fs_main", {srgb},
+                                 instance_buffers(), culled, depth_state(false, gpu::CompareFunction::Greater),
+                                 gpu::BLEND_ALPHA_BLENDING);
+  p.instances_glow = make("instances glow", instances_layout, inst, "vs_main", "fs_main", {srgb}, instance_buffers(),
+                          culled, depth_state(false, gpu::CompareFunction::Greater), BLEND_ADDITIVE);
+
+  gpu::ShaderModule lines_module =
+      device.create_shader_module({.label = "lines", .source = std::string(lines_program())});
+  p.lines = make("lines", globals_only, lines_module, "vs_main", "fs_main", {srgb}, line_buffers(),
+                 {.topology = gpu::PrimitiveTopology::LineList}, depth_state(false, gpu::CompareFunction::Greater),
+                 gpu::BLEND_ALPHA_BLENDING);
+  pipelines = std::move(p);
   prepare_blit();
 }
 

@@ -449,6 +449,40 @@ TEST(HullRoute, TheKeeperHoldsARedirectedHull) {
   EXPECT_THAT(said, ElementsAre("t42: its owner sent the hull elsewhere; held to its route"));
 }
 
+// The keeper runs in the tick's hook, right after the step: the view's poses
+// of that tick (and the feed and the sound, which follow it) see the hull
+// already held to its route, not where its owner's path took it.
+TEST_F(HullScenesPlayed, TheKeeperHoldsTheHullBeforeTheTicksViewSeesIt) {
+  sim::Match base = drawn_match(rows_of(10, std::string(10, '1')), 1);
+  const auto at = [&](u32 x, u32 y) { return sim::testing::tile_at(base, x, y); };
+  const std::vector<u32> route{at(1, 1), at(2, 1), at(3, 1), at(4, 1)};
+  const std::vector<u32> elsewhere{at(3, 1), at(3, 2), at(3, 3)};
+  const auto pose_tile = [](const HullStage& s, u32 slot) {
+    const view::View& v = s.w.session->view;
+    const auto pose = v.poses.find(sim::unit_id_of(s.w.session->match, slot));
+    EXPECT_NE(pose, v.poses.end());
+    return pose == v.poses.end() ? ~0u : static_cast<u32>(pose->second.z) * 10 + static_cast<u32>(pose->second.x);
+  };
+  for (const bool keeper : {false, true}) {
+    sim::Match m = base;
+    const u32 slot = put_unit(m, sim::UnitKind::Fortress, 1, at(3, 1),
+                              sim::unit_data::Fortress{.health = 40000.0, .path = elsewhere});
+    HullStage s = staged(std::move(m));
+    RouteState state{.route = route, .slot = slot, .last_tile = at(2, 1), .owner = 1};
+    capture_tick(s.w, [&](MatchSession& session, std::span<const sim::Event>) {
+      if (keeper) hold_hull_to_route(session.match, state, say_of(s.w));
+    });
+    const u32 tile = s.m().units[slot].tile;
+    if (keeper) {
+      EXPECT_EQ(tile, at(2, 1));
+      EXPECT_THAT(s.lines, ElementsAre("t1: its owner sent the hull elsewhere; held to its route"));
+    } else {
+      EXPECT_NE(tile, at(2, 1)) << "the step alone leaves it on its owner's path";
+    }
+    EXPECT_EQ(pose_tile(s, slot), tile) << (keeper ? "the view's pose is the held tile" : "the view's pose");
+  }
+}
+
 TEST(HullRoute, TheBombsOnTheMarch) {
   // Realm 1 holds columns 0 to 39, realm 2 the rest; the hull of realm 1 at
   // (5,1), its path three tiles of which the last is realm 2's.

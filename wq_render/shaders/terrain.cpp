@@ -116,27 +116,11 @@ float height_at(vec2 p) {
 
 vec2 map_extent() { return vec2(float(map_w()), float(map_h())); }
 float latitude_at(float z) { return mix(globals.climate.x, globals.climate.y, clamp(z / float(map_h()), 0.0, 1.0)); }
-// The map's own climate grid and its real colours, when the pipeline was made knowing
-// whether they are bound (0 not bound, 1 bound; 2, the default, asks the inputs per
-// pixel). A known input leaves the other way out of the program: the software
-// rasteriser runs both sides of every branch.
-#ifndef OWN_CLIMATE
-#define OWN_CLIMATE 2
-#endif
-#ifndef REAL_COLOURS
-#define REAL_COLOURS 2
-#endif
-#if OWN_CLIMATE == 2
+// The map's own climate grid (marked in sun_dir.w) and its real colours (a colour
+// picture wider than the 1 x 1 placeholder) are asked per pixel.
 bool has_climate() { return globals.sun_dir.w > 0.5; }
-#else
-bool has_climate() { return OWN_CLIMATE == 1; }
-#endif
 float climate_at(vec2 p) { return textureLod(climate_tex, p / map_extent(), 0.0).r; }
-#if REAL_COLOURS == 0
-bool has_colour() { return false; }
-#else
 bool has_colour() { return textureSize(colour_tex, 0).x > 1; }
-#endif
 bool real_at(vec2 p) { return has_colour() && textureLod(colour_tex, p / map_extent(), 0.0).a > 0.5; }
 
 struct Quad {

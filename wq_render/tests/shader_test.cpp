@@ -34,14 +34,10 @@ std::vector<Variant> variants() {
   world("sky", sky_program(), "vs_main", "fs_main");
   world("instances", instances_program(), "vs_main", "fs_main");
   world("lines", lines_program(), "vs_main", "fs_main");
-  // The ground's programs also for each pair of bound inputs (real colours, own climate).
   auto ground = [&](std::string fs, std::vector<double> grounds) {
     for (double srgb : {0.0, 1.0})
       for (double level : grounds)
-        for (double real : {0.0, 1.0})
-          for (double climate : {0.0, 1.0})
-            out.push_back({"terrain", terrain_program(), fs, true,
-                           {{"TARGET_SRGB", srgb}, {"GROUND", level}, {"REAL_COLOURS", real}, {"OWN_CLIMATE", climate}}});
+        out.push_back({"terrain", terrain_program(), fs, true, {{"TARGET_SRGB", srgb}, {"GROUND", level}}});
   };
   out.push_back({"terrain", terrain_program(), "vs_main", false, {}});
   ground("fs_main", {0.0, 1.0});
