@@ -657,6 +657,8 @@ struct Hud {
   };
   RefusalCache refusal_cache;
   std::vector<u16> marked_realms;  // the player's target marks, in the order set
+  // The realm whose air-focus marks the HUD shows: the air-focus scenes set it.
+  std::optional<u16> focus_target;
   bool realms_only_yours = false;  // the realms sheet lists only the realms that concern the player
   // The first click on "Break alliance": for which realm and when (HUD clock).
   struct BreakConfirm {

@@ -2139,6 +2139,7 @@ TEST(AirFocusScenes, SeatsAirportsAndTheNoAirportStates) {
     EXPECT_EQ(f, staged_at(20, 10, 180.0f)) << c.state;
     EXPECT_EQ(r.rig.target_realm, std::optional<std::optional<u16>>(u16{2})) << c.state << ": the target cards follow it";
     EXPECT_FALSE(r.hud.open_overlay) << c.state << ": only the phone's card row fills the card slot";
+    EXPECT_EQ(r.hud.focus_target, std::optional<u16>(2)) << c.state << ": the HUD shows the target's air-focus marks";
     ASSERT_FALSE(r.said.lines.empty()) << c.state;
     EXPECT_THAT(r.said.lines.back(),
                 ::testing::MatchesRegex(fmt::format("air fixture {} tick=[0-9]+ hash=[0-9a-f]{{16}} me=1 target=2 "

@@ -326,12 +326,14 @@ PickshotFrame stage_airfocus(std::string_view state, f32 px, f32 pz, Rig &rig,
   if (!framed || rig.fault)
     return failed();
   // The HUD's target cards follow the target realm, but for the seat's own
-  // City card and the phone's chip; the phone's card slot shows the target's
-  // realm card in its card-row state.
+  // City card and the phone's chip; the HUD's focus target is the target in
+  // every state; the phone's card slot shows the target's realm card in its
+  // card-row state.
   if (state == "air-city-card" || state == "air-phone-chip")
     rig.target_realm = std::optional<u16>{};
   else
     rig.target_realm = target;
+  rig.hud.focus_target = target;
   if (state == "air-phone-card-row")
     rig.hud.open_overlay =
         hud::PhoneOverlay{hud::OverlayTag::RealmCard, target};
