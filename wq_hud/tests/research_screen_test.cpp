@@ -33,6 +33,7 @@
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/panels.h"
 
 namespace wq::hud::research {
 namespace {
@@ -898,6 +899,50 @@ TEST(RoadTile, TheOutlinesOfHeritageAndOfTheRunningHalo) {
   EXPECT_FLOAT_EQ(running.rect_strokes[0].width, 4);
   EXPECT_EQ(running.rect_strokes[0].color.a, 38);
   EXPECT_EQ(running.rect_strokes[1].color.a, 153);
+}
+
+TEST(RoadTile, TheLaunchPriceEndsBeforeTheStateBadge) {
+  // North Korea's Thermonuclear on a phone tile: the fee tag shortens the
+  // name, and the hydrogen bomb's price shares the second row with the badge.
+  sim::Match korea = research_match({.lab = false, .cultures = true, .culture = Culture::NorthKorea});
+  research_grant(korea, SCREEN_REALM, {TechId::Enrichment});
+  const u8 thermo = static_cast<u8>(TechId::Thermonuclear);
+  struct Case {
+    const char* what;
+    ProjectState state;
+    f32 scale;
+    bool compact;
+  };
+  const std::vector<Case> cases{
+      {"no lab, at the phone's scale", ProjectState::Blocked, 1.0f, false},
+      {"no lab, on the road", ProjectState::Blocked, 1.0f, true},
+      {"no lab, a larger page", ProjectState::Blocked, 1.6f, true},
+      {"no lab, a smaller page", ProjectState::Blocked, 0.8f, true},
+      {"no lab, the smallest page", ProjectState::Blocked, 0.4f, true},
+      {"no lab, a small page off the road", ProjectState::Blocked, 0.6f, false},
+      {"open", ProjectState::Open, 1.0f, true},
+      {"running", ProjectState::Running, 1.0f, true},
+  };
+  for (const Case& c : cases) {
+    const ProjectTile tile = build_project_tile(korea, SCREEN_REALM, thermo, c.state, std::string(), false, false);
+    ASSERT_TRUE(tile.fee_note) << c.what;
+    ASSERT_NE(tile.launch_price.kind, NO_WARHEAD) << c.what;
+    ui::testing::Harness h({1280, 720});
+    h.frame_ctx([&](ui::Context& ctx) {
+      (void)ui::take_hud_lists(ctx);
+      const ui::LayerId layer{ui::Order::Middle, ui::Id::make("road")};
+      ui::Painter p = ctx.layer_painter(layer);
+      const ui::Rect rect = ui::Rect::from_min_size({100, 100}, {150 * c.scale, 38 * c.scale});
+      paint_road_tile(p, rect, c.scale, tile, false, 0, c.compact);
+      const std::vector<std::string> texts = screen_texts_of(ctx, layer);
+      EXPECT_TRUE(screen_has(texts, "Thermo")) << c.what;
+      const std::optional<ui::Rect> price = ui::find_named_rect(ui::anchor_rects(ctx), "launch_price_Thermonuclear");
+      const std::optional<ui::Rect> badge = ui::find_named_rect(ui::anchor_rects(ctx), "launch_state_Thermonuclear");
+      ASSERT_TRUE(price && badge) << c.what;
+      EXPECT_LE(price->max.x, badge->min.x) << c.what;
+      EXPECT_LE(price->max.x, rect.max.x) << c.what;
+    });
+  }
 }
 
 }  // namespace
