@@ -184,23 +184,16 @@ void paint_road_tile(ui::Painter& painter, ui::Rect rect, f32 s, const ProjectTi
       break;
     }
   }
-  // The launch price after the paths row, ending s before the state badge:
-  // the tag's text keeps a 10-point floor that a small page's tile has no
-  // room for, so a tag too long for its room is drawn at the tile's own
-  // scale, smaller until it fits.
+  // The launch price after the paths row, when it ends s before the state
+  // badge: the texts keep the font ladder's least size, which a small page's
+  // tile has no room for beside the badge; the project's sheet gives the
+  // price in words, so a tag that would run under the badge is left out and
+  // its rectangle is the empty one at its place.
   if (tile.launch_price.kind != NO_WARHEAD) {
     const f32 at = paths_end + s;
-    const f32 room = badge.min.x - s - at;
-    f32 tag_s = s;
-    bool tag_compact = compact;
-    if (launch_price_width(painter, tile.launch_price, s, compact) > room) {
-      tag_compact = true;
-      const f32 unit = launch_price_width(painter, tile.launch_price, 1, true);
-      tag_s = std::min(s, std::max(room, 0.0f) / std::max(unit, 1.0f));
-      for (int i = 0; i < 8 && tag_s > 0.05f && launch_price_width(painter, tile.launch_price, tag_s, true) > room; ++i)
-        tag_s *= 0.95f;
-    }
-    const ui::Rect price = paint_launch_price(painter, tile.launch_price, at, row, tag_s, tag_compact);
+    const bool fits = at + launch_price_width(painter, tile.launch_price, s, compact) <= badge.min.x - s;
+    const ui::Rect price = fits ? paint_launch_price(painter, tile.launch_price, at, row, s, compact)
+                                : ui::Rect::from_min_size({at, row}, {0, 0});
     register_launch_rects(painter.ctx(), tile.project, price, ui::Rect{{left, row - 7 * s}, {paths_end, row + 7 * s}}, badge);
   }
 }
