@@ -182,6 +182,16 @@ void hover_chip(CaptureWorld& w, const Options& o, u16 player, u32 tile) {
   if (owner == player || (owner == 0 && !open_too) || sim::realms_are_friends(m, player, owner) ||
       !m.map->is_land(tile) || beam_item_airlift || tool == TOOL_CABLE)
     return;
+  // A landing boat that the click would see refused is not forecast: the
+  // pointer says why instead, from the order's own check, as in the window.
+  const bool by_sea = tool == TOOL_LANDING_BOAT || owner == 0 || !sim::shares_border(m, player, owner);
+  if (by_sea) {
+    if (const sim::Refusal no = sim::landing_boat_refusal(m, player, tile)) {
+      w.hud.aim_refusal = std::string(*no);
+      w.say(fmt::format("the pointer's landing boat is refused: {}", *no));
+      return;
+    }
+  }
   const std::vector<u32> front = sim::border_tiles_facing(m, player, owner, FACING_TILES);
   w.hud.hover_forecast =
       hud::hover_forecast(m, player, owner, tile, front, w.hud.attack_share, tool == TOOL_LANDING_BOAT);
@@ -192,7 +202,6 @@ void hover_chip(CaptureWorld& w, const Options& o, u16 player, u32 tile) {
     w.hud.hover_forecast->pick_cover = claim && sim::trireme_pens_near(m, player, claim->launch) ? 1 : 0;
   }
   // The box beside the pointer, as the window draws it, and its two lines.
-  const bool by_sea = tool == TOOL_LANDING_BOAT || owner == 0 || !sim::shares_border(m, player, owner);
   w.hud.target_preview = hud::build_target_preview(m, player, tile, w.hud.attack_share, by_sea);
   if (!w.hud.target_preview) return;
   if (by_sea) w.hud.target_preview->trireme = landing_under_pens(m, player, tile);

@@ -1412,22 +1412,26 @@ TEST_F(CaptureModes, TheJamPromptKeepsItsColour) {
 }
 
 // The hover chip over ground reached by boat records whether Trireme Pens
-// cover the coast the boat would set out from.
+// cover the coast the boat would set out from; a boat the click would see
+// refused is not forecast, the pointer says why instead.
 TEST_F(CaptureModes, TheHoverChipsPickCover) {
   struct Case {
     const char* what;
     char far_side;  // the land beyond the water: '.' open, '2' realm 2's
     u8 tool;
     bool pens;
-    u8 cover;
+    f64 troops;
+    std::optional<u8> cover;  // none: no forecast
   };
   const Case cases[] = {
-      {"the boat over open land, the Pens near its coast", '.', TOOL_LANDING_BOAT, true, 1},
-      {"the boat over open land, no Pens", '.', TOOL_LANDING_BOAT, false, 0},
-      {"a realm across the water: no front", '2', TOOL_NONE, true, 1},
+      {"the boat over open land, the Pens near its coast", '.', TOOL_LANDING_BOAT, true, 1000, 1},
+      {"the boat over open land, no Pens", '.', TOOL_LANDING_BOAT, false, 1000, 0},
+      {"a realm across the water: no front", '2', TOOL_NONE, true, 1000, 1},
+      {"a boat with no troops to carry", '.', TOOL_LANDING_BOAT, true, 0, std::nullopt},
   };
   for (const Case& c : cases) {
     sim::Match m = drawn_match(rows_of(3, "1111111111~~~~~~~~~~" + std::string(10, c.far_side)), 2);
+    m.players[1].troops = c.troops;
     if (c.pens)
       sim::testing::fit(m, sim::testing::put_structure(m, 1, sim::UnitKind::Port, 30 + 9), sim::PickKind::TriremePens);
     HullStage s(new_match_session(render::create_renderer(gpu_, render::gpu::TextureFormat::Rgba8UnormSrgb),
@@ -1435,8 +1439,12 @@ TEST_F(CaptureModes, TheHoverChipsPickCover) {
     s.w.hud_player = 1;
     s.w.session->controls.tool = ArmedTool{c.tool, 0};
     stage_capture_mode(s.w, Options{}, CaptureInterfaceScale{}, ui::Pos2{1, 1}, 1, 30 + 22);
-    ASSERT_TRUE(s.w.hud.hover_forecast) << c.what;
-    EXPECT_EQ(s.w.hud.hover_forecast->pick_cover, c.cover) << c.what;
+    ASSERT_EQ(s.w.hud.hover_forecast.has_value(), c.cover.has_value()) << c.what;
+    if (!c.cover) {
+      EXPECT_EQ(s.w.hud.aim_refusal, std::optional<std::string>("no troops")) << c.what;
+      continue;
+    }
+    EXPECT_EQ(s.w.hud.hover_forecast->pick_cover, *c.cover) << c.what;
   }
 }
 

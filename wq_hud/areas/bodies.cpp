@@ -22,6 +22,10 @@ namespace {
 
 // What a scrolled body leaves beside its contents' height for the box.
 constexpr f32 SCROLL_BODY_EXTRA = 24;
+// The room the desktop's rules card keeps clear beside its text for the bar:
+// the bar's width under the pointer and a gap of 4, so that no line of the
+// rules runs under it.
+constexpr f32 RULES_BAR_ROOM = 14;
 
 }  // namespace
 
@@ -39,8 +43,9 @@ void fixed_width_column(ui::Ui& ui, f32 width, bool centred, const BodyContent& 
 namespace {
 
 // The shrinking scroll area exactly `width` wide.
-f32 scroll_at_width(ui::Ui& ui, std::string_view salt, f32 width, f32 max_height, const BodyContent& contents) {
-  ui::themed_scroll_style(ui, ui::scroll_bar_room(ui));
+f32 scroll_at_width(ui::Ui& ui, std::string_view salt, f32 width, f32 max_height, const BodyContent& contents,
+                    f32 least_room = 0) {
+  ui::themed_scroll_style(ui, std::max(ui::scroll_bar_room(ui), least_room));
   return ui::shrinking_scroll_area(ui, ui::Id::make(salt), width, max_height, contents).content_height;
 }
 
@@ -75,7 +80,8 @@ void pause_menu_host(ui::Ui& ui, std::optional<f32> limit, std::optional<f32> to
     return;
   }
   scroll_at_width(ui, PAUSE_MENU_SCROLL, width, std::max(*limit, PAUSE_MENU_LEAST_ROOM),
-                  [&](ui::Ui& inner) { fixed_width_column(inner, inner.available_width(), true, menu); });
+                  [&](ui::Ui& inner) { fixed_width_column(inner, inner.available_width(), true, menu); },
+                  rules_shown && !touch_scale ? RULES_BAR_ROOM : 0);
 }
 
 f32 pause_menu_room(f32 screen_height, std::optional<f32> touch_scale) {

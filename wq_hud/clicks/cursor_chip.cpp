@@ -26,6 +26,9 @@ void cursor_chip(ui::Context& ctx, Hud& hud, std::string_view text, std::array<u
   }
   const auto pointer = ctx.input().pointer.hover_pos;
   if (!pointer) return;
+  // Over a panel of the HUD a click goes to the panel, not to the map the
+  // chip speaks of: the chip stays away rather than cover the panel's words.
+  if (const std::optional<ui::LayerId> over = ctx.layer_id_at(*pointer); over && over->order != ui::Order::Background) return;
   const std::optional<std::string>& undiscounted = hud.build_price_top;
   const f32 z = ui::hud_zoom(ctx);
   const ui::Color32 ink = ui::Color32::from_rgba_unmultiplied(colour[0], colour[1], colour[2], colour[3]);

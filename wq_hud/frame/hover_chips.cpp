@@ -7,6 +7,7 @@
 #include "wq_hud/cards/relation_word.h"
 #include "wq_hud/panels/panel_helpers.h"
 #include "wq_hud/paths/trench_words.h"
+#include "wq_hud/prompts/cursor_chip.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/match.h"
@@ -17,6 +18,7 @@
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panels.h"
 #include "wq_view/draw/realm_colour.h"
 
 namespace wq::hud {
@@ -89,8 +91,12 @@ void show_realm_chip(ui::Context& ctx, const Hud& hud, const HudInput& in, std::
     height += g->size().y + 2;
   }
   const ui::Rect screen = ui::hud_screen_rect(ctx);
-  const ui::Rect box = preview ? hover_chip_box_by({width, height}, *preview, screen)
-                               : hover_chip_box({width, height}, *ctx.input().pointer.hover_pos, ui::hud_zoom(ctx), screen);
+  // Under the preview box when it shows, else under the pointer's own chip
+  // drawn this frame (a refusal that tells why no attack goes there), which
+  // the realm's chip would cover at the pointer.
+  const std::optional<ui::Rect> above = preview ? preview : ui::find_named_rect(ui::anchor_rects(ctx), POINTER_CHIP_AREA);
+  const ui::Rect box = above ? hover_chip_box_by({width, height}, *above, screen)
+                             : hover_chip_box({width, height}, *ctx.input().pointer.hover_pos, ui::hud_zoom(ctx), screen);
   const ui::Rgba rc = ui::realm_colour(r);
   const Color32 border = ui::opaque_colour(rc);
   p.rect(box, ui::CornerRadius::same(10), CHIP_FILL, {1.5f, border});

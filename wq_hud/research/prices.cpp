@@ -65,6 +65,11 @@ ui::Rect paint_launch_price(ui::Painter& painter, const LaunchPrice& price, f32 
   return tag_union(square, text);
 }
 
+f32 launch_price_width(ui::Painter& painter, const LaunchPrice& price, f32 s, bool compact) {
+  const auto galley = painter.layout_no_wrap(game::format_compact_number(price.price), tag_font(s, compact), price.colour);
+  return std::max(11 * s + galley->size().x, 10 * s);
+}
+
 ui::Rect paint_research_fee(ui::Painter& painter, const FeeTag& fee, f32 right, f32 y, f32 s, bool compact, f32 top) {
   auto galley = painter.layout_no_wrap(game::format_compact_number(fee.price), tag_font(s, compact), fee.colour);
   const ui::Vec2 size = galley->size();

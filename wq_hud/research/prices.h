@@ -37,6 +37,9 @@ LaunchPrice launch_price_for(const sim::Match& match, u16 realm, u8 project);
 // The warhead's icon with its left edge at x, the price after it, both centred
 // on y; returns the rectangle of both.
 ui::Rect paint_launch_price(ui::Painter& painter, const LaunchPrice& price, f32 x, f32 y, f32 s, bool compact);
+// The width `paint_launch_price` would give the tag, from the icon's left edge
+// to the price's end.
+f32 launch_price_width(ui::Painter& painter, const LaunchPrice& price, f32 s, bool compact);
 // The fee ending at `right`, the laboratory icon before it; compact tags stay
 // half an s below `top`.
 ui::Rect paint_research_fee(ui::Painter& painter, const FeeTag& fee, f32 right, f32 y, f32 s, bool compact, f32 top);

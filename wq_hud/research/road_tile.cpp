@@ -184,9 +184,16 @@ void paint_road_tile(ui::Painter& painter, ui::Rect rect, f32 s, const ProjectTi
       break;
     }
   }
-  // The launch price after the paths row.
+  // The launch price after the paths row, when it ends s before the state
+  // badge: the texts keep the font ladder's least size, which a small page's
+  // tile has no room for beside the badge; the project's sheet gives the
+  // price in words, so a tag that would run under the badge is left out and
+  // its rectangle is the empty one at its place.
   if (tile.launch_price.kind != NO_WARHEAD) {
-    const ui::Rect price = paint_launch_price(painter, tile.launch_price, paths_end + s, row, s, compact);
+    const f32 at = paths_end + s;
+    const bool fits = at + launch_price_width(painter, tile.launch_price, s, compact) <= badge.min.x - s;
+    const ui::Rect price = fits ? paint_launch_price(painter, tile.launch_price, at, row, s, compact)
+                                : ui::Rect::from_min_size({at, row}, {0, 0});
     register_launch_rects(painter.ctx(), tile.project, price, ui::Rect{{left, row - 7 * s}, {paths_end, row + 7 * s}}, badge);
   }
 }

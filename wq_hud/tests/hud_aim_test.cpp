@@ -15,6 +15,7 @@
 #include "wq_hud/prompts/target_preview.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_hud/tests/three_realms.h"
+#include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_sim/game/air_record.h"
@@ -595,6 +596,34 @@ TEST_F(CursorChipDrawn, ABoxABorderAndTheWordsInTheirColour) {
   EXPECT_EQ(std::get<ui::TextShape>(shapes[2].shape).galley->text(), "Build City");
   EXPECT_EQ(draw("").size(), 2u) << "an empty text draws the box alone";
   EXPECT_FALSE(chip_);
+}
+
+TEST_F(CursorChipDrawn, NoChipStandsOverAPanelOfTheHud) {
+  // A panel with a row of words under the pointer: a click there is the
+  // panel's, and the chip would cover the words.
+  const auto frame_with_panel = [&](std::string_view text) {
+    ui::PaintList out;
+    h_.frame_ctx([&](ui::Context& ctx) {
+      ui::Area(ui::Id::make("messages")).order(ui::Order::Middle).fixed_pos({380, 280}).show(ctx, [](ui::Ui& ui) {
+        ui.allocate_exact_size({200, 60}, ui::Sense::hover());
+      });
+      Hud hud = new_hud({}, {}, false);
+      cursor_chip(ctx, hud, text, {255, 179, 71, 255});
+      out = ctx.graphics().list({ui::Order::Foreground, ui::Id::make("cursor_chip")});
+    });
+    return out;
+  };
+  struct Case {
+    const char* what;
+    ui::Pos2 pointer;
+    bool drawn;
+  };
+  const Case cases[] = {{"over the panel", {420, 300}, false}, {"over the map beside it", {700, 300}, true}};
+  for (const Case& c : cases) {
+    h_.move(c.pointer);
+    frame_with_panel("Chosen");
+    EXPECT_EQ(!frame_with_panel("Chosen").empty(), c.drawn) << c.what;
+  }
 }
 
 TEST_F(CursorChipDrawn, TheTouchLayoutGivesTheTouchWordingAndDrawsNothing) {

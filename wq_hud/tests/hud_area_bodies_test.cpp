@@ -281,6 +281,35 @@ TEST(CardScrollBody, ABodyNeverRunsWiderThanItsWindow) {
   }
 }
 
+TEST(CardScrollBody, TheDesktopRulesCardKeepsItsTextClearOfTheBar) {
+  // A rules card taller than its room scrolls: its text ends 14 before the
+  // area's right edge, clear of the bar even at its width under the pointer.
+  struct Case {
+    const char* name;
+    bool rules_shown;
+    f32 width, content_width;
+  };
+  const Case cases[] = {{"the rules card", true, PAUSE_AREA_RULES_WIDTH, PAUSE_AREA_RULES_WIDTH - 14},
+                        {"the menu", false, PAUSE_AREA_WIDTH, PAUSE_AREA_WIDTH}};
+  for (const Case& c : cases) {
+    ui::testing::Harness h{{1280, 720}};
+    f32 content_width = 0;
+    for (int i = 0; i < 2; ++i)
+      h.frame([&](ui::Ui& root) {
+        pause_menu_host(root, 300, std::nullopt, c.rules_shown, [&](ui::Ui& ui) {
+          ui.allocate_exact_size({ui.available_width(), 900}, ui::Sense::hover());
+          content_width = ui.min_rect().width();
+        });
+      });
+    EXPECT_FLOAT_EQ(content_width, c.content_width) << c.name;
+    std::optional<ui::Rect> bar;
+    for (const ui::ClippedShape& s : h.ctx().graphics().list(ui::LayerId{ui::Order::Background, ui::Id::make("root")}))
+      if (const auto* r = std::get_if<ui::RectShape>(&s.shape); r && !bar) bar = r->rect;
+    ASSERT_TRUE(bar) << c.name;
+    EXPECT_FLOAT_EQ(bar->max.x, c.width) << c.name;
+  }
+}
+
 TEST(CardScrollBody, TheScrollPositionIsSharedByEveryCardKind) {
   ui::testing::Harness h{{1280, 720}};
   scrolled(h, 600, 200, true);

@@ -5,11 +5,13 @@
 #include <functional>
 
 #include "wq_hud/frame/hover_chips.h"
+#include "wq_hud/prompts/cursor_chip.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/panels.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
@@ -107,6 +109,28 @@ TEST_F(HoverChips, NoChipForTheDeadOrWhileBusy) {
     std::swap(hud_, hud);
     m_ = saved;
   }
+}
+
+TEST_F(HoverChips, TheRealmChipStandsUnderThePointersOwnChip) {
+  // A refusal at the pointer (a landing boat that would not go) keeps its
+  // place: the realm's chip stands under it instead of over it.
+  hud_.hovered_realm = 2;
+  run("realm_chip");
+  ASSERT_TRUE(box_);
+  EXPECT_EQ(box_->min, (ui::Pos2{418, 314})) << "beside the pointer without a chip of its own";
+  const ui::Rect refusal{{418, 320}, {600, 352}};
+  h_.move({400, 300});
+  for (int i = 0; i < 2; ++i)
+    h_.frame_ctx([&](ui::Context& ctx) {
+      (void)ui::take_hud_lists(ctx);
+      ui::register_anchor_rect(ctx, POINTER_CHIP_AREA, refusal);
+      show_realm_chip(ctx, hud_, in_);
+      box_.reset();
+      for (const ui::ClippedShape& s : ctx.graphics().list({ui::Order::Tooltip, ui::Id::make("realm_chip")}))
+        if (const auto* r = std::get_if<ui::RectShape>(&s.shape); r && !box_) box_ = r->rect;
+    });
+  ASSERT_TRUE(box_);
+  EXPECT_EQ(box_->min, (ui::Pos2{418, 358})) << "6 under the refusal";
 }
 
 TEST_F(HoverChips, TrenchChipWhereNoRealmIsHovered) {

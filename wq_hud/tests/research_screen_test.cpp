@@ -33,6 +33,9 @@
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panels.h"
+#include "wq_game/texts/numbers.h"
 
 namespace wq::hud::research {
 namespace {
@@ -898,6 +901,60 @@ TEST(RoadTile, TheOutlinesOfHeritageAndOfTheRunningHalo) {
   EXPECT_FLOAT_EQ(running.rect_strokes[0].width, 4);
   EXPECT_EQ(running.rect_strokes[0].color.a, 38);
   EXPECT_EQ(running.rect_strokes[1].color.a, 153);
+}
+
+TEST(RoadTile, TheLaunchPriceEndsBeforeTheStateBadge) {
+  // North Korea's Thermonuclear on a phone tile: the fee tag shortens the
+  // name, and the hydrogen bomb's price shares the second row with the badge.
+  sim::Match korea = research_match({.lab = false, .cultures = true, .culture = Culture::NorthKorea});
+  research_grant(korea, SCREEN_REALM, {TechId::Enrichment});
+  const u8 thermo = static_cast<u8>(TechId::Thermonuclear);
+  struct Case {
+    const char* what;
+    ProjectState state;
+    f32 scale;
+    bool compact;
+    bool drawn;
+    bool phone_fonts = false;  // the phone's font ladder, least size 11
+  };
+  const std::vector<Case> cases{
+      {"no lab, at the phone's scale", ProjectState::Blocked, 1.0f, false, true},
+      {"no lab, on the road", ProjectState::Blocked, 1.0f, true, true},
+      {"no lab, a larger page", ProjectState::Blocked, 1.6f, true, true},
+      {"no lab, a smaller page", ProjectState::Blocked, 0.8f, true, true},
+      {"no lab, the smallest page", ProjectState::Blocked, 0.4f, true, true},
+      {"no lab, a small page off the road", ProjectState::Blocked, 0.6f, false, false},
+      {"no lab, a small phone's page", ProjectState::Blocked, 0.68f, true, false, true},
+      {"no lab, a large phone's page", ProjectState::Blocked, 1.4f, true, true, true},
+      {"open", ProjectState::Open, 1.0f, true, true},
+      {"running", ProjectState::Running, 1.0f, true, true},
+  };
+  for (const Case& c : cases) {
+    const ProjectTile tile = build_project_tile(korea, SCREEN_REALM, thermo, c.state, std::string(), false, false);
+    ASSERT_TRUE(tile.fee_note) << c.what;
+    ASSERT_NE(tile.launch_price.kind, NO_WARHEAD) << c.what;
+    ui::testing::Harness h({1280, 720});
+    const bool was_compact = ui::ui_compact_flag();
+    ui::ui_compact_flag() = c.phone_fonts;
+    h.frame_ctx([&](ui::Context& ctx) {
+      (void)ui::take_hud_lists(ctx);
+      const ui::LayerId layer{ui::Order::Middle, ui::Id::make("road")};
+      ui::Painter p = ctx.layer_painter(layer);
+      const ui::Rect rect = ui::Rect::from_min_size({100, 100}, {150 * c.scale, 38 * c.scale});
+      paint_road_tile(p, rect, c.scale, tile, false, 0, c.compact);
+      const std::vector<std::string> texts = screen_texts_of(ctx, layer);
+      EXPECT_FALSE(screen_has(texts, "Thermonuclear")) << c.what;
+      const std::optional<ui::Rect> price = ui::find_named_rect(ui::anchor_rects(ctx), "launch_price_Thermonuclear");
+      const std::optional<ui::Rect> badge = ui::find_named_rect(ui::anchor_rects(ctx), "launch_state_Thermonuclear");
+      ASSERT_TRUE(price && badge) << c.what;
+      // Drawn, the tag ends before the badge; left out, its rectangle is empty.
+      const bool drawn = screen_has(texts, game::format_compact_number(tile.launch_price.price));
+      EXPECT_EQ(drawn, price->width() > 0) << c.what;
+      EXPECT_LE(price->max.x, badge->min.x - c.scale) << c.what;
+      EXPECT_EQ(drawn, c.drawn) << c.what;
+    });
+    ui::ui_compact_flag() = was_compact;
+  }
 }
 
 }  // namespace
