@@ -40,6 +40,8 @@ import shutil
 import subprocess
 import sys
 
+import allow_file
+
 # What the check reads as the game's own code: each component's folder but its
 # tests, the test relay (held against its own executable), and the
 # executable's main.
@@ -405,22 +407,7 @@ def unreached(defs, held_game, held_relay, root=None):
 
 def read_allow(path):
     """name -> why, and the offences of the file's own lines."""
-    allow, offences = {}, []
-    with open(path, encoding="utf-8") as f:
-        rows = f.readlines()
-    for number, raw in enumerate(rows, 1):
-        line = raw.split("#", 1)[0].rstrip()
-        if not line.strip():
-            continue
-        parts = re.split(r"\s{2,}", line.strip(), maxsplit=1)
-        if len(parts) < 2 or not parts[1].strip():
-            offences.append(f"{os.path.basename(path)}:{number}: {parts[0]} has no reason "
-                            "(a name, two spaces, then why the game does not call it)")
-            continue
-        if parts[0] in allow:
-            offences.append(f"{os.path.basename(path)}:{number}: {parts[0]} is listed twice")
-        allow[parts[0]] = parts[1]
-    return allow, offences
+    return allow_file.read_allow(path, "a name, two spaces, then why the game does not call it")
 
 
 def compare(found, allow, defined=None):

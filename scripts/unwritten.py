@@ -64,6 +64,8 @@ import struct
 import subprocess
 import sys
 
+import allow_file
+
 SECTION = ".wq_fields"
 COMPONENT_DIR = re.compile(r"^(wq_[a-z_]+|velmora)/")
 TEST_PARTS = ("tests", "testing")
@@ -236,22 +238,7 @@ def unread(members):
 
 def read_allow(path):
     """name -> why, and the offences of the file's own lines."""
-    allow, offences = {}, []
-    with open(path, encoding="utf-8") as f:
-        rows = f.readlines()
-    for number, raw in enumerate(rows, 1):
-        line = raw.split("#", 1)[0].rstrip()
-        if not line.strip():
-            continue
-        parts = re.split(r"\s{2,}", line.strip(), maxsplit=1)
-        if len(parts) < 2 or not parts[1].strip():
-            offences.append(f"{os.path.basename(path)}:{number}: {parts[0]} has no reason "
-                            "(a qualified name, two spaces, then why nothing in the game writes it)")
-            continue
-        if parts[0] in allow:
-            offences.append(f"{os.path.basename(path)}:{number}: {parts[0]} is listed twice")
-        allow[parts[0]] = parts[1]
-    return allow, offences
+    return allow_file.read_allow(path, "a qualified name, two spaces, then why nothing in the game writes it")
 
 
 def allowed_by(name, allow):
