@@ -1706,9 +1706,15 @@ TEST_F(WindowPlayShot, TheHoverFrontIsLitAndAPendingOrderIsMarkedUntilItsTick) {
   steps(1);
   EXPECT_FALSE(s().view.marked_attack);
 
-  // A City waits for its tick: its mark stands over the tile.
+  // A City waits for its tick: its mark stands over the tile. The camera looks
+  // a few rows south of the tile, so the mark stands in the upper middle of the
+  // picture, clear of the dock and of the paused notice at the pointer's last
+  // place, wherever the match's open land lay.
   s().match.players[me()].gold = 1e9;
   ASSERT_TRUE(queue_order(w(), act::Build{sim::UnitKind::City, start}));
+  const u32 mw = m().map->width;
+  w().camera.target = {static_cast<f32>(start % mw) + 0.5f, 0.0f, static_cast<f32>(start / mw) + 6.5f};
+  steps(1);
   const f32 ppp = w().gui->pixels_per_point();
   const auto window_marks = [&] {
     return pending_marks_of(s(), w().camera, w().surface_config.width, w().surface_config.height, ppp);
