@@ -1714,6 +1714,10 @@ TEST_F(WindowPlayShot, TheHoverFrontIsLitAndAPendingOrderIsMarkedUntilItsTick) {
   ASSERT_TRUE(queue_order(w(), act::Build{sim::UnitKind::City, start}));
   const u32 mw = m().map->width;
   w().camera.target = {static_cast<f32>(start % mw) + 0.5f, 0.0f, static_cast<f32>(start / mw) + 6.5f};
+  // The realm's name stands at its land's centre, over this tile, once the
+  // view has placed it (every 10 ticks, so it depends on how far the match ran
+  // by the wall clock before the pause); the paused match places none again.
+  s().view.realm_centroids.clear();
   steps(1);
   const f32 ppp = w().gui->pixels_per_point();
   const auto window_marks = [&] {
