@@ -290,16 +290,18 @@ TEST(VoteCard, TheDesktopScrollBodyKeepsTenPointsForTheBar) {
   }
 }
 
-// The gate draws the card's amber strip along the top only with the emphasis
-// flag, and lays the card out for touch in the touch layouts (its option rows
-// 48 high at scale 1). It shows nothing off the home page.
-TEST(VoteCard, TheGateFramesTheCard) {
+// The home pages' panel always has its amber strip along the top; the gate
+// draws it only with the emphasis flag, and lays the card out for touch in the
+// touch layouts (its option rows 48 high at scale 1). Neither shows off the
+// home page.
+TEST(VoteCard, ThePanelAndTheGateFrameTheCard) {
   Hud hud = new_hud({}, {}, false);
   hud.poll = ready_state();
   hud.poll.view = platform::preview_poll_view(false, false);
   const ui::Color32 strip = ui::Color32::from_rgba_premultiplied(160, 112, 45, 160);
   struct Case {
     const char* what;
+    bool panel;  // the home pages' panel (desktop form) in place of the gate
     bool emphasis;
     u8 layout_class;
     u8 page;
@@ -307,10 +309,12 @@ TEST(VoteCard, TheGateFramesTheCard) {
     f32 row_height;  // 0: no card
   };
   const Case cases[] = {
-      {"the gate", false, 0, 0, 0, 38},
-      {"the gate with emphasis", true, 0, 0, 1, 38},
-      {"the gate in a touch layout", true, 2, 0, 1, 48},
-      {"the gate off the home page", true, 0, 3, 0, 0},
+      {"the panel", true, false, 0, 0, 1, 38},
+      {"the panel off the home page", true, false, 0, 3, 0, 0},
+      {"the gate", false, false, 0, 0, 0, 38},
+      {"the gate with emphasis", false, true, 0, 0, 1, 38},
+      {"the gate in a touch layout", false, true, 2, 0, 1, 48},
+      {"the gate off the home page", false, true, 0, 3, 0, 0},
   };
   for (const Case& c : cases) {
     hud.menu_page = c.page;
@@ -319,7 +323,10 @@ TEST(VoteCard, TheGateFramesTheCard) {
     usize strips = 0;
     for (int i = 0; i < 2; ++i)
       h.frame([&](ui::Ui& ui) {
-        poll_card_gate(ui, hud, 320, c.emphasis, 1);
+        if (c.panel)
+          vote_card_panel(ui, hud, 320, false, 1);
+        else
+          poll_card_gate(ui, hud, 320, c.emphasis, 1);
         strips = static_cast<usize>(std::ranges::count_if(ui.ctx().graphics().list(ui.layer_id()), [&](const ui::ClippedShape& s) {
           const auto* r = std::get_if<ui::RectShape>(&s.shape);
           return r && r->fill == strip && r->rect.height() == 2;

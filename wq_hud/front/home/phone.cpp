@@ -377,7 +377,7 @@ void phone_title_page_body(ui::Ui& body, const PhoneMenuLayout& layout, f32 p, H
   body.add_space(space_q(4 * f));
   if (poll) {
     body.add_space(space_q(12 * f));
-    poll_card_gate(body, hud, width, true, f);
+    vote_card_panel(body, hud, width, true, f);
     body.add_space(space_q(8 * f));
   }
   // The footer: the version line at its right edge, centred in the footer's height.

@@ -118,7 +118,7 @@ void home_page(ui::Ui& ui, f32 opacity, Hud& hud, const FarewellView& farewell, 
   // The community poll closes the page when the page scrolls with it.
   if (poll_shown) {
     ui.add_space(16);
-    poll_card_gate(ui, hud, std::min(ui.available_width(), DOOR_WIDTH), true, 1);
+    hud_hint_gate(ui, hud, std::min(ui.available_width(), DOOR_WIDTH), false, 1);
   }
 }
 

@@ -208,6 +208,11 @@ void framed_vote_card(ui::Ui& ui, Hud& hud, f32 width, bool strip, bool card_fla
 
 }  // namespace
 
+void vote_card_panel(ui::Ui& ui, Hud& hud, f32 width, bool phone, f32 scale) {
+  if (!poll_card_shown(poll_section(hud), hud.menu_page, hud.farewell.has_value())) return;
+  framed_vote_card(ui, hud, width, true, phone, scale);
+}
+
 void poll_card_gate(ui::Ui& ui, Hud& hud, f32 width, bool emphasis, f32 scale) {
   if (!poll_card_shown(poll_section(hud), hud.menu_page, hud.farewell.has_value())) return;
   // The touch layouts (the wide one and the narrow one) lay the card out for touch.
@@ -215,6 +220,6 @@ void poll_card_gate(ui::Ui& ui, Hud& hud, f32 width, bool emphasis, f32 scale) {
   framed_vote_card(ui, hud, width, emphasis, touch, scale);
 }
 
-void poll_scroll_body(ui::Ui& ui, Hud& hud, f32 scroll_width) { poll_card_gate(ui, hud, scroll_width - 10, true, 1); }
+void poll_scroll_body(ui::Ui& ui, Hud& hud, f32 scroll_width) { hud_hint_gate(ui, hud, scroll_width - 10, false, 1); }
 
 }  // namespace wq::hud

@@ -18,10 +18,16 @@ struct Hud;
 // interface scale there, `animate` when the pulse and the bars may move.
 void community_vote_card(ui::Ui& ui, PollState& state, bool phone, f32 scale, bool animate);
 
-// The home pages' framed community poll card, `width` wide: nothing unless a
-// poll is shown, the home page is up and no farewell plays; its amber glow
-// along the top only with `emphasis`; laid out for touch in the touch layouts.
+// The card's framed panel, `width` wide, with its amber top strip; nothing
+// unless a poll is shown, the home page is up and no farewell plays.
+void vote_card_panel(ui::Ui& ui, Hud& hud, f32 width, bool phone, f32 scale);
+// The poll card framed under the same conditions: its amber glow along the top
+// only with `emphasis`; laid out for touch in the touch layouts.
 void poll_card_gate(ui::Ui& ui, Hud& hud, f32 width, bool emphasis, f32 scale);
+// The home page's framed community poll: that panel.
+inline void hud_hint_gate(ui::Ui& ui, Hud& hud, f32 width, bool phone, f32 scale) {
+  vote_card_panel(ui, hud, width, phone, scale);
+}
 
 // The content of the desktop scroll area "community_poll_pc_scroll": the panel
 // 10 narrower than the scroll area, clear of its bar.
