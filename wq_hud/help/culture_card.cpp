@@ -138,7 +138,7 @@ ui::Response culture_rows(ui::Ui& ui, const CultureInfoRow& row, f32 touch_scale
     paint_glyph(shapes, rect, row.glyph, f);
     line.painter().extend(std::move(shapes));
     ui::dim_caption_label(line, row.label, touch.touch, touch.scale);
-    if (row.glyph == ITEM_ROW_GLYPH) paint_panel_shape(line, item_shape.filled, item_shape.count, f);
+    if (row.glyph == ITEM_ROW_GLYPH) paint_charge_pips(line, item_shape.filled, item_shape.count, f);
   };
   // The cell's line, centred in the width it is given.
   auto centred_cell = [&](ui::Ui& column) {

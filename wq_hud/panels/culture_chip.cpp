@@ -188,7 +188,7 @@ void culture_chip_body(ui::Ui& row, const sim::Match& m, u16 realm, const sim::C
     if (response.clicked()) page = std::string(card.name);
     if (const std::optional<PowerLine> power = culture_power_line(m, realm)) {
       if (const std::optional<CulturePowerState> state = culture_power_state(m, realm))
-        paint_panel_shape(row, state->charges, state->max_charges, chip);
+        paint_charge_pips(row, state->charges, state->max_charges, chip);
       if (touch) {
         auto text = p.layout_no_wrap(power->text, ui::body_font(13), power->colour);
         const ui::Vec2 room{std::max(text->size().x, *touch), std::max(text->size().y, *touch)};

@@ -52,7 +52,7 @@ void push_border(std::vector<CultureMark>& out, const BorderMarks& borders, u16 
 
 }  // namespace
 
-void paint_panel_shape(ui::Ui& ui, u32 filled, u32 count, ui::Color32 colour) {
+void paint_charge_pips(ui::Ui& ui, u32 filled, u32 count, ui::Color32 colour) {
   const auto [rect, resp] =
       ui.allocate_exact_size({static_cast<f32>(count) * 11 + 2, 16}, ui::Sense::hover());
   if (!ui.is_visible() || ui.painter().opacity() <= 0) return;

@@ -74,7 +74,7 @@ using TileProjector = std::function<std::optional<std::pair<ui::Pos2, f32>>(u32 
 using BorderMarks = std::function<std::vector<ui::Pos2>(u16 realm)>;
 
 // A strip of `count` pips, the first `filled` of them filled in `colour`.
-void paint_panel_shape(ui::Ui& ui, u32 filled, u32 count, ui::Color32 colour);
+void paint_charge_pips(ui::Ui& ui, u32 filled, u32 count, ui::Color32 colour);
 // The points of the recharge arc: from the top, clockwise, `t` of the circle.
 std::vector<ui::Pos2> progress_arc_points(ui::Pos2 centre, f32 radius, f32 t);
 void paint_progress_arc(ui::Painter& painter, ui::Pos2 centre, f32 radius, f32 t, ui::Stroke stroke);

@@ -417,7 +417,7 @@ namespace {
 
 TEST(CultureChips, ThePipsAreElevenPointsApart) {
   ui::testing::Harness h;
-  h.settle([](ui::Ui& ui) { paint_panel_shape(ui, 1, 3, ui::Color32::from_rgb(110, 127, 144)); });
+  h.settle([](ui::Ui& ui) { paint_charge_pips(ui, 1, 3, ui::Color32::from_rgb(110, 127, 144)); });
   std::vector<ui::ClippedMesh> meshes = h.last().meshes();
   const ui::testing::Image img =
       ui::testing::rasterize(meshes, &h.ctx().fonts().image(), 400, 300, ui::BLACK, &h.ctx().textures());
